@@ -1,0 +1,80 @@
+#pragma once
+// Pointer (mouse or first touch), keyboard and gamepad, read per frame; injectable for tests.
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/math.h"
+
+union SDL_Event;
+
+namespace cadence {
+
+enum class Key { Space, Up, Down, Left, Right, Escape, Return, Backspace, Delete, Home, End, Tab, F12, Count };
+enum class PadButton { A, Start, Count };
+
+/// Input as seen by this frame. Positions are screen pixels, origin at the top left.
+class Input {
+public:
+    static bool GetPointer();      ///< held now
+    static bool GetPointerDown();  ///< went down this frame
+    static bool GetPointerUp();    ///< went up this frame
+    static Vec2 pointerPosition();
+
+    static bool GetKey(Key k);
+    static bool GetKeyDown(Key k);
+    static bool GetKeyUp(Key k);
+    static bool GetButtonDown(PadButton b);
+
+    /// The game's tap: pointer, Space or Up, or the gamepad's A.
+    static bool GetTap();
+    static bool GetTapDown();
+    static bool GetTapUp();
+    /// Back / pause: Escape or the gamepad's Start.
+    static bool GetPauseDown();
+
+    /// Text typed this frame (for text fields).
+    static const std::string& textInput();
+
+    // Injection (tests, tools, the headless tap script): takes effect at the next frame start.
+    static void InjectPointer(bool down, Vec2 position);
+    static void InjectPointerDown(Vec2 position) { InjectPointer(true, position); }
+    static void InjectPointerUp(Vec2 position) { InjectPointer(false, position); }
+    static void InjectPointerMove(Vec2 position);
+    static void InjectKey(Key k, bool down);
+    static void InjectButton(PadButton b, bool down);
+    static void InjectText(const std::string& utf8);
+
+    /// Feeds one SDL event (the window loop).
+    static void HandleSdlEvent(const SDL_Event& event);
+};
+
+/// Engine system holding the per-frame state; applies queued events at the frame start.
+class InputSystem : public EngineSystem {
+public:
+    struct Event {
+        enum Kind { Pointer, Move, KeyEv, Button, Text } kind;
+        bool down = false;
+        Vec2 position{};
+        int code = 0;
+        std::string text;
+    };
+    void OnFrameStart() override;
+    void Queue(Event e) { queue_.push_back(std::move(e)); }
+
+    bool pointerHeld = false, pointerDown = false, pointerUp = false;
+    Vec2 pointer{};
+    bool keys[static_cast<int>(Key::Count)] = {};
+    bool keysDown[static_cast<int>(Key::Count)] = {};
+    bool keysUp[static_cast<int>(Key::Count)] = {};
+    bool pads[static_cast<int>(PadButton::Count)] = {};
+    bool padsDown[static_cast<int>(PadButton::Count)] = {};
+    bool padsUp[static_cast<int>(PadButton::Count)] = {};
+    std::string text;
+    int touchFinger = -1;  // the finger that acts as the pointer
+
+private:
+    std::vector<Event> queue_;
+};
+
+}  // namespace cadence
