@@ -8,8 +8,8 @@
 
 namespace cadence {
 
-class Collider2D;
-struct Collision2D;
+class Collider;
+struct Collision;
 
 /// Base of every component. Lifecycle, in order: Awake (once, when the object is first active),
 /// OnEnable, Start (once, before the first frame call), then FixedUpdate per physics step,
@@ -47,12 +47,13 @@ public:
     virtual void OnDestroy() {}
 
     /// Contacts with a solid collider; called after the physics step.
-    virtual void OnCollisionEnter2D(const Collision2D&) {}
-    virtual void OnCollisionStay2D(const Collision2D&) {}
-    virtual void OnCollisionExit2D(const Collision2D&) {}
-    /// Overlaps with a trigger zone (or of this trigger zone with another collider).
-    virtual void OnTriggerEnter2D(Collider2D&) {}
-    virtual void OnTriggerExit2D(Collider2D&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    /// Overlaps with a trigger zone (or of this trigger zone with another collider); other is
+    /// the collider on the far side.
+    virtual void OnTriggerEnter(Collider& other) {}
+    virtual void OnTriggerExit(Collider& other) {}
     /// A display of this object became visible to a camera / is no longer visible to any.
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
