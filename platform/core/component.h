@@ -52,8 +52,8 @@ public:
     virtual void OnCollisionExit(const Collision&) {}
     /// Overlaps with a trigger zone (or of this trigger zone with another collider); other is
     /// the collider on the far side.
-    virtual void OnTriggerEnter(Collider& other) {}
-    virtual void OnTriggerExit(Collider& other) {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
     /// A display of this object became visible to a camera / is no longer visible to any.
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
