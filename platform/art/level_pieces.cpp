@@ -121,7 +121,7 @@ Image Orb(OrbKind kind, int sizePx) {
     Canvas c(sizePx, sizePx, static_cast<float>(sizePx));
     const float o = detail::OutlineWidth(c, 0.04f);
     const Vec2 centre{0.5f, 0.5f};
-    const float radius = 0.34f, width = 0.075f;
+    const float radius = 0.33f, width = 0.075f;
     Color color = kYellow;
     Shape symbol = Shape::Circle(centre, 0.12f);
     switch (kind) {
@@ -141,7 +141,7 @@ Image Orb(OrbKind kind, int sizePx) {
             break;
     }
     const Shape ring = Shape::Ring(centre, radius, width);
-    c.Glow(ring, color.WithAlpha(0.8f), 0.14f, 1.0f);
+    c.Glow(ring, color.WithAlpha(0.8f), 0.13f, 1.0f);
     c.Fill(Shape::Circle(centre, radius),
            Paint::Radial(
                centre, radius,
@@ -186,7 +186,7 @@ Image Portal(PortalKind kind, int sizePx) {
     const Shape outer = Shape::Ellipse(centre, rx + frameW * 0.5f, ry + frameW * 0.5f);
     const Shape hole = Shape::Ellipse(centre, rx - frameW * 0.5f, ry - frameW * 0.5f);
     const Shape frame = outer - hole;
-    c.Glow(frame, color.WithAlpha(0.8f), 0.16f, 1.0f);
+    c.Glow(frame, color.WithAlpha(0.8f), 0.12f, 1.0f);
     // The inside shimmers brighter toward its rim.
     c.Fill(hole,
            Paint::Linear(

@@ -305,8 +305,8 @@ TEST(Pictures, OrbHasAColouredRingAroundADifferentCentre) {
     for (const OrbCase oc :
          {OrbCase{OrbKind::Jump, 0}, OrbCase{OrbKind::Gravity, 2}, OrbCase{OrbKind::Direction, 1}}) {
         const Image img = Orb(oc.kind, 100);
-        // Ring at radius 0.34 of the block, below the glint on the upper left.
-        const Rgba ring = img.At(84, 50);
+        // Ring at radius 0.33 of the block, away from the glint on the upper left.
+        const Rgba ring = img.At(83, 50);
         EXPECT_EQ(ring.a, 255);
         const int ch[3] = {ring.r, ring.g, ring.b};
         for (int c = 0; c < 3; ++c) {
