@@ -135,8 +135,10 @@ class Worker {
                 continue;
             }
             auto first = _jobs.begin();
-            if (first->first > std::chrono::steady_clock::now()) {
-                _wake.wait_until(lock, first->first);
+            // A copy: the job may be dropped by Stop() while this thread waits.
+            const auto due = first->first;
+            if (due > std::chrono::steady_clock::now()) {
+                _wake.wait_until(lock, due);
                 continue;
             }
             Posted outcome = std::move(first->second);
