@@ -88,6 +88,13 @@ class MainQueue {
         std::lock_guard lock(_mutex);
         return std::exchange(_items, {});
     }
+    // Puts back what a throwing handler left undelivered, ahead of anything newer.
+    void PutBack(std::vector<Posted> items) {
+        std::lock_guard lock(_mutex);
+        items.insert(items.end(), std::make_move_iterator(_items.begin()),
+                     std::make_move_iterator(_items.end()));
+        _items = std::move(items);
+    }
 
   private:
     std::mutex _mutex;
@@ -446,9 +453,8 @@ RewardBasedVideoAd& RewardBasedVideoAd::Instance() {
     return instance;
 }
 AdObject& RewardBasedVideoAd::Ad() const {
-    auto& self = const_cast<RewardBasedVideoAd&>(*this);
-    if (!self._ad) self._ad = MakeAd(AdFormat::RewardedVideo, "");
-    return *self._ad;
+    if (!_ad) _ad = MakeAd(AdFormat::RewardedVideo, "");
+    return *_ad;
 }
 void RewardBasedVideoAd::LoadAd(const AdRequest& request, std::string_view adUnitId) {
     Ad().adUnitId = std::string(adUnitId);
@@ -517,8 +523,18 @@ AdEvent<AdFailedToLoadEventArgs>& BannerView::OnAdFailedToLoad() {
 void DispatchMainThread() {
     AdvancePanel();
     std::uint64_t epoch = R().epoch.load();
-    for (Posted& item : R().queue.TakeAll())
-        if (item.epoch == epoch) item.run();
+    std::vector<Posted> items = R().queue.TakeAll();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].epoch != epoch) continue;
+        try {
+            items[i].run();
+        } catch (...) {
+            R().queue.PutBack(std::vector<Posted>(
+                std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(i) + 1),
+                std::make_move_iterator(items.end())));
+            throw;
+        }
+    }
 }
 
 bool WaitForPendingLoads(std::chrono::milliseconds timeout) {

@@ -187,7 +187,7 @@ class RewardBasedVideoAd {
   private:
     RewardBasedVideoAd() = default;
     friend void Reset();
-    std::shared_ptr<detail::AdObject> _ad;
+    mutable std::shared_ptr<detail::AdObject> _ad;  // made at first use and anew by Reset()
     detail::AdObject& Ad() const;
 };
 
@@ -225,6 +225,7 @@ class BannerView {
 // ---- main-thread hand-over ------------------------------------------------------------------
 
 /// Runs the queued ad events on the calling (main) thread and advances a shown panel's countdown.
+/// When a handler throws, the events after it stay queued for the next call and the error passes on.
 void DispatchMainThread();
 
 /// Waits until the worker has handed over every pending load (true), or the timeout passed.

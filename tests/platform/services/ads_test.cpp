@@ -85,6 +85,22 @@ TEST_F(AdsTest, DispatchFromAnotherThreadRunsHandlersThere) {
     EXPECT_EQ(seen, pumpId);
 }
 
+TEST_F(AdsTest, AThrowingHandlerLeavesLaterEventsQueued) {
+    InterstitialAd first("test-interstitial");
+    InterstitialAd second("test-interstitial");
+    int secondLoaded = 0;
+    first.OnAdLoaded().Subscribe([](const AdEventArgs&) { throw std::runtime_error("save failed"); });
+    second.OnAdLoaded().Subscribe([&](const AdEventArgs&) { ++secondLoaded; });
+    first.LoadAd(GeneralAudienceRequest());
+    ASSERT_TRUE(WaitForPendingLoads(10s));
+    second.LoadAd(GeneralAudienceRequest());
+    ASSERT_TRUE(WaitForPendingLoads(10s));
+    EXPECT_THROW(DispatchMainThread(), std::runtime_error);
+    EXPECT_EQ(secondLoaded, 0);
+    DispatchMainThread();
+    EXPECT_EQ(secondLoaded, 1);
+}
+
 TEST_F(AdsTest, LatencyHoldsTheOutcomeBack) {
     ConfigureNetwork(NetworkSettings{FillMode::Always, 1, 30.0f, 1});
     InterstitialAd interstitial("test-interstitial");
