@@ -1,0 +1,30 @@
+#pragma once
+// Shows a sprite at its object's transform.
+#include <memory>
+
+#include "platform/render/display.h"
+#include "platform/render/sprite.h"
+
+namespace cadence {
+
+/// Draws `sprite` with `color` (tint and alpha, sent as vertex colours) × the material's colour.
+/// flipX/flipY mirror the picture about the pivot. With a Background material the display's
+/// rectangle is filled with the material's repeating textures instead of the sprite's picture.
+/// With no sprite and no material texture nothing is drawn; `size` (units) then still gives a
+/// Background material a rectangle to fill.
+class SpriteDisplay : public ComponentBase<SpriteDisplay, Display> {
+  public:
+    std::shared_ptr<Sprite> sprite;
+    Color color = Color::White();
+    bool flipX = false;
+    bool flipY = false;
+    Vec2 size{0, 0};  ///< units; used only when there is no sprite
+
+    /// Local-space rectangle (units) before the object's transform.
+    Rect2 LocalRect() const;
+
+    bool WorldBounds(const Affine& toWorld, Rect2& out) const override;
+    void Draw(DrawContext& context, const Affine& toWorld) const override;
+};
+
+}  // namespace cadence
