@@ -66,15 +66,15 @@ std::string ClipName(const std::filesystem::path& path) {
 }  // namespace
 
 ClipHandle LoadWav(const std::filesystem::path& path) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.string().c_str(), &spec, &buffer, &length))
+    if (!SDL_LoadWAV(path.string().c_str(), &wav, &buffer, &length))
         throw AudioError(Where(path) + ": cannot load WAV: " + SDL_GetError());
 
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,
-                          spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, wav.channels, wav.freq) <
+        0) {
         SDL_FreeWAV(buffer);
         throw AudioError(Where(path) + ": cannot convert WAV samples: " + SDL_GetError());
     }
@@ -86,12 +86,12 @@ ClipHandle LoadWav(const std::filesystem::path& path) {
     if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
         throw AudioError(Where(path) + ": cannot convert WAV samples: " + SDL_GetError());
     const std::size_t bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : length;
-    const std::size_t frameFloats = static_cast<std::size_t>(spec.channels);
+    const std::size_t frameFloats = static_cast<std::size_t>(wav.channels);
     std::size_t count = bytes / sizeof(float);
     count -= count % frameFloats;  // a torn last frame is dropped
     std::vector<float> samples(count);
     if (count > 0) std::memcpy(samples.data(), work.data(), count * sizeof(float));
-    return std::make_shared<AudioClip>(ClipName(path), spec.freq, spec.channels, std::move(samples));
+    return std::make_shared<AudioClip>(ClipName(path), wav.freq, wav.channels, std::move(samples));
 }
 
 ClipHandle LoadOgg(const std::filesystem::path& path) {

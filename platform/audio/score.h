@@ -1,5 +1,6 @@
 #pragma once
-// Music scores: the small JSON files our shipped tracks are written in (format in docs/music-format.md).
+// Music scores: the small JSON files our shipped tracks are written in: tempo, instruments,
+// patterns of steps or notes, sections and their arrangement.
 
 #include <filesystem>
 #include <stdexcept>
