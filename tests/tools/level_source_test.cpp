@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "tools/level/level_source.h"
+
+namespace cadence::level {
+namespace {
+
+const char* kSmall = R"({
+  "name": "Tiny",
+  "music": "music/first-level.json",
+  "tempo": 120,
+  "speed": 10,
+  "pieces": [
+    {"type": "spike", "beat": 4},
+    {"type": "spike", "tap": 8, "count": 2},
+    {"type": "block", "x": 60, "y": 0, "width": 4, "height": 2},
+    {"type": "jumpOrb", "beat": 16, "y": 3},
+    {"type": "directionOrb", "beat": 20},
+    {"type": "spike", "beat": 22},
+    {"type": "end", "beat": 24}
+  ]
+})";
+
+TEST(LevelSource, BeatsBecomeUnitsAlongTheRun) {
+    LevelSource src = ParseLevelSource(kSmall, "tiny.json");
+    EXPECT_EQ(src.name, "Tiny");
+    EXPECT_FLOAT_EQ(src.UnitsPerBeat(), 5.0f);
+    auto find = [&](PieceKind k, int nth = 0) {
+        for (auto& p : src.pieces) {
+            if (p.kind == k && nth-- == 0) return p;
+        }
+        ADD_FAILURE() << "missing piece";
+        return Piece{};
+    };
+    EXPECT_FLOAT_EQ(find(PieceKind::Spike, 0).x, 20.0f);
+    // A spike cleared by a tap on beat 8 stands at the top of that jump (speed x 0.4 s), then a row.
+    EXPECT_FLOAT_EQ(find(PieceKind::Spike, 1).x, 44.0f);
+    EXPECT_FLOAT_EQ(find(PieceKind::Spike, 2).x, 45.0f);
+    EXPECT_FLOAT_EQ(find(PieceKind::JumpOrb).y, 3.0f);
+    EXPECT_FLOAT_EQ(find(PieceKind::DirectionOrb).x, 100.0f);
+    // After the direction orb at beat 20 the run goes back left: beat 22 is 10 units short of it.
+    EXPECT_FLOAT_EQ(find(PieceKind::End).x, 80.0f);
+    bool sawTurnedSpike = false;
+    for (auto& p : src.pieces) sawTurnedSpike |= p.kind == PieceKind::Spike && p.x == 90.0f;
+    EXPECT_TRUE(sawTurnedSpike);
+}
+
+struct BadCase {
+    const char* name;
+    const char* text;
+    int line;
+    const char* field;
+};
+
+class BadSource : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadSource, NamesFileLineAndField) {
+    try {
+        ParseLevelSource(GetParam().text, "bad.json");
+        FAIL() << "accepted a malformed source";
+    } catch (const LevelSourceError& e) {
+        EXPECT_EQ(e.file, "bad.json");
+        EXPECT_EQ(e.line, GetParam().line) << e.what();
+        EXPECT_EQ(e.field, GetParam().field) << e.what();
+        EXPECT_NE(std::string(e.what()).find("bad.json:"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, BadSource,
+    ::testing::Values(
+        BadCase{"Syntax", "{\n \"name\": \"A\",\n \"tempo\": 120,,\n}", 3, "(syntax)"},
+        BadCase{"MissingTempo", "{\"name\":\"A\",\"music\":\"m.json\",\"pieces\":[{\"type\":\"end\",\"x\":1}]}", 1,
+                "tempo"},
+        BadCase{"WrongKind",
+                "{\"name\":\"A\",\"music\":\"m\",\"tempo\":120,\n\"pieces\":[\n{\"type\":\"spike\",\"beat\":\"four\"}]}",
+                3, "pieces[0].beat"},
+        BadCase{"UnknownPiece",
+                "{\"name\":\"A\",\"music\":\"m\",\"tempo\":120,\"pieces\":[\n\n{\"type\":\"laser\",\"x\":1}]}", 3,
+                "pieces[0].type"},
+        BadCase{"UnknownField", "{\"name\":\"A\",\"music\":\"m\",\"tempo\":120,\n\"colour\":1,\"pieces\":[]}", 2,
+                "colour"},
+        BadCase{"TwoPlacements",
+                "{\"name\":\"A\",\"music\":\"m\",\"tempo\":120,\"pieces\":[\n{\"type\":\"spike\",\"x\":1,\"beat\":2}]}",
+                2, "pieces[0].x"},
+        BadCase{"NoEnd", "{\"name\":\"A\",\"music\":\"m\",\"tempo\":120,\"pieces\":[{\"type\":\"spike\",\"x\":1}]}", 1,
+                "pieces"},
+        BadCase{"NameLeavesFolder", "{\"name\":\"../evil\",\"music\":\"m\",\"tempo\":120,\"pieces\":[]}", 1, "name"},
+        BadCase{"SizeOnSpike",
+                "{\"name\":\"A\",\"music\":\"m\",\"tempo\":120,\"pieces\":[\n{\"type\":\"spike\",\"x\":1,\n\"width\":2}]}",
+                3, "pieces[0].width"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace cadence::level

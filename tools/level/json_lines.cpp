@@ -1,0 +1,158 @@
+#include "tools/level/json_lines.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace cadence::level {
+
+namespace {
+
+class Reader {
+public:
+    Reader(const std::string& t, LinedJson& out) : text_(t), out_(out) {}
+
+    nlohmann::ordered_json Document() {
+        auto v = Value("");
+        Skip();
+        if (pos_ < text_.size()) Fail("unexpected text after the end of the document");
+        return v;
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw JsonSyntaxError(what, line_, static_cast<int>(pos_ - lineStart_) + 1);
+    }
+    void Skip() {
+        while (pos_ < text_.size()) {
+            char c = text_[pos_];
+            if (c == '\n') {
+                ++line_;
+                lineStart_ = pos_ + 1;
+            } else if (c != ' ' && c != '\t' && c != '\r') {
+                break;
+            }
+            ++pos_;
+        }
+    }
+    char Peek() {
+        Skip();
+        return pos_ < text_.size() ? text_[pos_] : '\0';
+    }
+    void Expect(char c) {
+        if (Peek() != c) Fail(std::string("expected '") + c + "'");
+        ++pos_;
+    }
+    static std::string Escape(const std::string& key) {
+        std::string r;
+        for (char c : key) {
+            if (c == '~') r += "~0";
+            else if (c == '/') r += "~1";
+            else r += c;
+        }
+        return r;
+    }
+
+    nlohmann::ordered_json Value(const std::string& pointer) {
+        char c = Peek();
+        out_.lines[pointer] = line_;
+        if (c == '{') return Object(pointer);
+        if (c == '[') return Array(pointer);
+        if (c == '"') return String();
+        if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) return Number();
+        if (text_.compare(pos_, 4, "true") == 0) return pos_ += 4, nlohmann::ordered_json(true);
+        if (text_.compare(pos_, 5, "false") == 0) return pos_ += 5, nlohmann::ordered_json(false);
+        if (text_.compare(pos_, 4, "null") == 0) return pos_ += 4, nlohmann::ordered_json(nullptr);
+        if (c == '\0') Fail("unexpected end of the document");
+        Fail(std::string("unexpected character '") + c + "'");
+    }
+
+    nlohmann::ordered_json Object(const std::string& pointer) {
+        Expect('{');
+        auto obj = nlohmann::ordered_json::object();
+        if (Peek() == '}') return ++pos_, obj;
+        for (;;) {
+            if (Peek() != '"') Fail("expected a field name in quotes");
+            std::string key = String().get<std::string>();
+            if (obj.contains(key)) Fail("field \"" + key + "\" appears twice");
+            Expect(':');
+            obj[key] = Value(pointer + "/" + Escape(key));
+            char c = Peek();
+            if (c == ',') {
+                ++pos_;
+                continue;
+            }
+            if (c == '}') return ++pos_, obj;
+            Fail("expected ',' or '}'");
+        }
+    }
+
+    nlohmann::ordered_json Array(const std::string& pointer) {
+        Expect('[');
+        auto arr = nlohmann::ordered_json::array();
+        if (Peek() == ']') return ++pos_, arr;
+        for (;;) {
+            arr.push_back(Value(pointer + "/" + std::to_string(arr.size())));
+            char c = Peek();
+            if (c == ',') {
+                ++pos_;
+                continue;
+            }
+            if (c == ']') return ++pos_, arr;
+            Fail("expected ',' or ']'");
+        }
+    }
+
+    nlohmann::ordered_json String() {
+        // Delegate escapes and UTF-8 checks to nlohmann on the exact token.
+        size_t start = pos_++;
+        while (pos_ < text_.size() && text_[pos_] != '"') {
+            if (text_[pos_] == '\n') Fail("line break inside a string");
+            if (text_[pos_] == '\\') ++pos_;
+            ++pos_;
+        }
+        if (pos_ >= text_.size()) Fail("string is not closed");
+        ++pos_;
+        try {
+            return nlohmann::ordered_json::parse(text_.substr(start, pos_ - start));
+        } catch (const nlohmann::json::exception&) {
+            Fail("malformed string");
+        }
+    }
+
+    nlohmann::ordered_json Number() {
+        size_t start = pos_;
+        if (text_[pos_] == '-') ++pos_;
+        auto digits = [&] {
+            while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+        };
+        digits();
+        if (pos_ < text_.size() && text_[pos_] == '.') ++pos_, digits();
+        if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+            ++pos_;
+            if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+            digits();
+        }
+        try {
+            return nlohmann::ordered_json::parse(text_.substr(start, pos_ - start));
+        } catch (const nlohmann::json::exception&) {
+            Fail("malformed number");
+        }
+    }
+
+    const std::string& text_;
+    LinedJson& out_;
+    size_t pos_ = 0;
+    size_t lineStart_ = 0;
+    int line_ = 1;
+};
+
+}  // namespace
+
+LinedJson ParseWithLines(const std::string& text) {
+    LinedJson out;
+    Reader r(text, out);
+    out.value = r.Document();
+    return out;
+}
+
+}  // namespace cadence::level

@@ -1,0 +1,234 @@
+#include "tools/level/level_source.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "tools/level/json_lines.h"
+
+namespace cadence::level {
+
+const std::vector<PieceKindInfo>& PieceKinds() {
+    static const std::vector<PieceKindInfo> kinds = {
+        {PieceKind::Block, "block", "templates/level/block.json"},
+        {PieceKind::Spike, "spike", "templates/level/spike.json"},
+        {PieceKind::JumpPad, "jumpPad", "templates/level/jump-pad.json"},
+        {PieceKind::JumpOrb, "jumpOrb", "templates/level/jump-orb.json"},
+        {PieceKind::GravityPadUp, "gravityPadUp", "templates/level/gravity-pad-up.json"},
+        {PieceKind::GravityPadDown, "gravityPadDown", "templates/level/gravity-pad-down.json"},
+        {PieceKind::GravityOrb, "gravityOrb", "templates/level/gravity-orb.json"},
+        {PieceKind::DirectionOrb, "directionOrb", "templates/level/direction-orb.json"},
+        {PieceKind::End, "end", "templates/level/end-zone.json"},
+    };
+    return kinds;
+}
+
+const PieceKindInfo& Info(PieceKind kind) {
+    for (auto& k : PieceKinds()) {
+        if (k.kind == kind) return k;
+    }
+    return PieceKinds().front();
+}
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class Checker {
+public:
+    Checker(const LinedJson& doc, std::string file) : doc_(doc), file_(std::move(file)) {}
+
+    [[noreturn]] void Fail(const std::string& pointer, const std::string& field, const std::string& msg) const {
+        int line = doc_.LineOf(pointer);
+        if (line == 0) line = doc_.LineOf(pointer.substr(0, pointer.rfind('/')));
+        throw LevelSourceError(file_, line, field, msg);
+    }
+
+    float Number(const Json& obj, const std::string& ptr, const std::string& key, const std::string& field,
+                 std::optional<float> fallback) const {
+        if (!obj.contains(key)) {
+            if (fallback) return *fallback;
+            Fail(ptr, field, "is missing");
+        }
+        const Json& v = obj[key];
+        if (!v.is_number()) Fail(ptr + "/" + key, field, "must be a number");
+        double d = v.get<double>();
+        if (!std::isfinite(d)) Fail(ptr + "/" + key, field, "must be finite");
+        return static_cast<float>(d);
+    }
+
+    std::string Text(const Json& obj, const std::string& ptr, const std::string& key, const std::string& field,
+                     std::optional<std::string> fallback, const std::vector<std::string>& allowed = {}) const {
+        if (!obj.contains(key)) {
+            if (fallback) return *fallback;
+            Fail(ptr, field, "is missing");
+        }
+        const Json& v = obj[key];
+        if (!v.is_string()) Fail(ptr + "/" + key, field, "must be a string");
+        std::string s = v.get<std::string>();
+        if (!allowed.empty() && std::find(allowed.begin(), allowed.end(), s) == allowed.end()) {
+            std::string list;
+            for (auto& a : allowed) list += (list.empty() ? "" : ", ") + a;
+            Fail(ptr + "/" + key, field, "is \"" + s + "\"; expected one of " + list);
+        }
+        return s;
+    }
+
+    void OnlyKnown(const Json& obj, const std::string& ptr, const std::string& where,
+                   const std::set<std::string>& known) const {
+        for (auto& [k, v] : obj.items()) {
+            if (!known.count(k)) Fail(ptr + "/" + k, where + k, "is not a known field");
+        }
+    }
+
+    int Line(const std::string& ptr) const { return doc_.LineOf(ptr); }
+
+private:
+    const LinedJson& doc_;
+    std::string file_;
+};
+
+bool IsLevelName(const std::string& s) {
+    if (s.empty() || s.size() > 64) return false;
+    // The name becomes the scene file and the save file: letters, digits, '-' and '_' only.
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    });
+}
+
+}  // namespace
+
+LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
+    LinedJson doc;
+    try {
+        doc = ParseWithLines(text);
+    } catch (const JsonSyntaxError& e) {
+        throw LevelSourceError(file, e.line, "(syntax)", e.what());
+    }
+    Checker c(doc, file);
+    const Json& root = doc.value;
+    if (!root.is_object()) c.Fail("", "(document)", "must be an object");
+    c.OnlyKnown(root, "", "",
+                {"format", "name", "music", "tempo", "speed", "mode", "direction", "gravity", "startX", "jumpLead",
+                 "moneyBefore", "moneyAfter", "pieces"});
+
+    LevelSource src;
+    src.format = static_cast<int>(c.Number(root, "", "format", "format", 1.0f));
+    if (src.format != 1) c.Fail("/format", "format", "must be 1");
+    src.name = c.Text(root, "", "name", "name", std::nullopt);
+    if (!IsLevelName(src.name)) c.Fail("/name", "name", "must be 1-64 letters, digits, '-' or '_'");
+    src.music = c.Text(root, "", "music", "music", std::nullopt);
+    if (src.music.find("..") != std::string::npos || (!src.music.empty() && src.music[0] == '/'))
+        c.Fail("/music", "music", "must be a path inside content/");
+    src.tempo = c.Number(root, "", "tempo", "tempo", std::nullopt);
+    if (src.tempo < 40 || src.tempo > 300) c.Fail("/tempo", "tempo", "must be between 40 and 300 beats per minute");
+    src.speed = c.Number(root, "", "speed", "speed", 10.0f);
+    if (src.speed <= 0 || src.speed > 50) c.Fail("/speed", "speed", "must be above 0 and at most 50 units per second");
+    src.mode = c.Text(root, "", "mode", "mode", "Run", {"Run"});
+    src.direction = c.Text(root, "", "direction", "direction", "Right", {"Right", "Left"});
+    src.gravity = c.Text(root, "", "gravity", "gravity", "Down", {"Down", "Up"});
+    src.startX = c.Number(root, "", "startX", "startX", 0.0f);
+    src.jumpLead = c.Number(root, "", "jumpLead", "jumpLead", src.speed * 0.4f);
+    src.moneyBefore = static_cast<int>(c.Number(root, "", "moneyBefore", "moneyBefore", 100.0f));
+    src.moneyAfter = static_cast<int>(c.Number(root, "", "moneyAfter", "moneyAfter", 10.0f));
+
+    if (!root.contains("pieces") || !root["pieces"].is_array()) c.Fail("/pieces", "pieces", "must be a list");
+    const Json& pieces = root["pieces"];
+
+    // Beats become x along the run; a direction orb turns the run around at its beat.
+    struct Pending {
+        Piece piece;
+        std::optional<float> beat;
+        float dx;
+        int count;
+        float spacing;
+    };
+    std::vector<Pending> pending;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::string ptr = "/pieces/" + std::to_string(i);
+        const std::string where = "pieces[" + std::to_string(i) + "].";
+        const Json& p = pieces[i];
+        if (!p.is_object()) c.Fail(ptr, "pieces[" + std::to_string(i) + "]", "must be an object");
+        c.OnlyKnown(p, ptr, where,
+                    {"type", "x", "beat", "tap", "dx", "y", "width", "height", "flip", "count", "spacing", "note"});
+        std::vector<std::string> names;
+        for (auto& k : PieceKinds()) names.emplace_back(k.name);
+        std::string type = c.Text(p, ptr, "type", where + "type", std::nullopt, names);
+        Pending pe{};
+        for (auto& k : PieceKinds()) {
+            if (type == k.name) pe.piece.kind = k.kind;
+        }
+        pe.piece.line = c.Line(ptr);
+        int placed = int(p.contains("x")) + int(p.contains("beat")) + int(p.contains("tap"));
+        if (placed != 1) c.Fail(ptr, where + "x", "give exactly one of x, beat or tap");
+        if (p.contains("x")) pe.piece.x = c.Number(p, ptr, "x", where + "x", std::nullopt);
+        if (p.contains("beat")) pe.beat = c.Number(p, ptr, "beat", where + "beat", std::nullopt);
+        if (p.contains("tap")) {
+            // A hazard cleared by a tap on this beat: it stands where that jump peaks.
+            pe.beat = c.Number(p, ptr, "tap", where + "tap", std::nullopt);
+            pe.dx = src.jumpLead;
+        }
+        if (pe.beat && *pe.beat < 0) c.Fail(ptr, where + "beat", "must not be negative");
+        pe.dx += c.Number(p, ptr, "dx", where + "dx", 0.0f);
+        bool isOrb = pe.piece.kind == PieceKind::JumpOrb || pe.piece.kind == PieceKind::GravityOrb ||
+                     pe.piece.kind == PieceKind::DirectionOrb;
+        pe.piece.y = c.Number(p, ptr, "y", where + "y", isOrb ? 1.5f : 0.0f);
+        if (pe.piece.kind == PieceKind::Block) {
+            pe.piece.width = c.Number(p, ptr, "width", where + "width", 1.0f);
+            pe.piece.height = c.Number(p, ptr, "height", where + "height", 1.0f);
+            if (pe.piece.width <= 0 || pe.piece.height <= 0) c.Fail(ptr, where + "width", "blocks need a size above 0");
+        } else if (p.contains("width") || p.contains("height")) {
+            c.Fail(ptr + (p.contains("width") ? "/width" : "/height"), where + "width", "only blocks have a size");
+        }
+        if (p.contains("flip")) {
+            if (!p["flip"].is_boolean()) c.Fail(ptr + "/flip", where + "flip", "must be true or false");
+            if (pe.piece.kind != PieceKind::Spike) c.Fail(ptr + "/flip", where + "flip", "only spikes flip");
+            pe.piece.flip = p["flip"].get<bool>();
+        }
+        float count = c.Number(p, ptr, "count", where + "count", 1.0f);
+        if (count < 1 || count > 200 || std::floor(count) != count)
+            c.Fail(ptr + "/count", where + "count", "must be a whole number from 1 to 200");
+        pe.count = static_cast<int>(count);
+        pe.spacing = c.Number(p, ptr, "spacing", where + "spacing", pe.piece.kind == PieceKind::Block ? pe.piece.width : 1.0f);
+        pending.push_back(pe);
+    }
+
+    // Direction orbs in beat order decide which way the run goes after each of them.
+    std::vector<float> turns;
+    for (auto& pe : pending) {
+        if (pe.piece.kind == PieceKind::DirectionOrb && pe.beat) turns.push_back(*pe.beat);
+    }
+    std::sort(turns.begin(), turns.end());
+    float sign0 = src.direction == "Right" ? 1.0f : -1.0f;
+    auto xAtBeat = [&](float beat) {
+        float x = src.startX, sign = sign0, last = 0;
+        for (float t : turns) {
+            if (t >= beat) break;
+            x += sign * (t - last) * src.UnitsPerBeat();
+            sign = -sign;
+            last = t;
+        }
+        return std::pair{x + sign * (beat - last) * src.UnitsPerBeat(), sign};
+    };
+
+    bool hasEnd = false;
+    for (auto& pe : pending) {
+        for (int k = 0; k < pe.count; ++k) {
+            Piece piece = pe.piece;
+            if (pe.beat) {
+                auto [x, sign] = xAtBeat(*pe.beat);
+                piece.x = x + sign * pe.dx;
+                piece.x += sign * pe.spacing * static_cast<float>(k);
+            } else {
+                piece.x += pe.dx + pe.spacing * static_cast<float>(k);
+            }
+            hasEnd |= piece.kind == PieceKind::End;
+            src.pieces.push_back(piece);
+        }
+    }
+    if (!hasEnd) c.Fail("/pieces", "pieces", "a level needs an end piece");
+    std::stable_sort(src.pieces.begin(), src.pieces.end(), [](const Piece& a, const Piece& b) { return a.x < b.x; });
+    return src;
+}
+
+}  // namespace cadence::level

@@ -1,0 +1,73 @@
+#pragma once
+// A level as its author writes it: music, tempo, speed, start state and the pieces on the beat grid.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace cadence::level {
+
+/// A malformed level source: where and what.
+struct LevelSourceError : std::runtime_error {
+    std::string file;
+    int line;
+    std::string field;
+    LevelSourceError(std::string f, int l, std::string fld, const std::string& message)
+        : std::runtime_error(f + ":" + std::to_string(l) + ": " + fld + ": " + message),
+          file(std::move(f)),
+          line(l),
+          field(std::move(fld)) {}
+};
+
+enum class PieceKind {
+    Block,
+    Spike,
+    JumpPad,         // "Jumper": fires by itself
+    JumpOrb,         // "JumpBoost": fires on a tap
+    GravityPadUp,    // "GravityJumperUP"
+    GravityPadDown,  // "GravityJumperDOWN"
+    GravityOrb,      // "GravitySwitcher"
+    DirectionOrb,    // "MoveSwitcher"
+    End,             // "EndGame"
+};
+
+struct PieceKindInfo {
+    PieceKind kind;
+    const char* name;      // as written in level sources
+    const char* templatePath;
+};
+const std::vector<PieceKindInfo>& PieceKinds();
+const PieceKindInfo& Info(PieceKind kind);
+
+struct Piece {
+    PieceKind kind = PieceKind::Block;
+    float x = 0;  ///< units: centre of the piece (left edge for blocks)
+    float y = 0;  ///< units: bottom of the piece (centre for orbs); ground top is 0
+    float width = 1, height = 1;  ///< blocks only
+    bool flip = false;            ///< spikes hanging from a ceiling
+    int line = 0;                 ///< where the author wrote it
+};
+
+struct LevelSource {
+    int format = 1;
+    std::string name;       ///< scene and level name, e.g. "Level1"
+    std::string music;      ///< score path under content/, e.g. "music/first-level.json"
+    float tempo = 120;      ///< beats per minute
+    float speed = 10;       ///< run speed, units per second
+    std::string mode = "Run";
+    std::string direction = "Right";
+    std::string gravity = "Down";
+    float startX = 0;       ///< the character's x at the level start
+    float jumpLead = 4;     ///< units from a tap to the top of the jump (speed x 0.4 s)
+    int moneyBefore = 100;  ///< reward of the first completion
+    int moneyAfter = 10;    ///< reward of later completions
+    std::vector<Piece> pieces;
+
+    /// Units the character covers in one beat.
+    float UnitsPerBeat() const { return speed * 60.0f / tempo; }
+};
+
+/// Reads and checks a level source; throws LevelSourceError naming file, line and field.
+LevelSource ParseLevelSource(const std::string& text, const std::string& file);
+
+}  // namespace cadence::level
