@@ -1,6 +1,7 @@
 #pragma once
 // The orthographic camera: what part of the world the screen shows.
 #include "platform/core/component.h"
+#include "platform/render/registry_slot.h"
 #include "platform/render/types.h"
 
 namespace cadence {
@@ -37,6 +38,11 @@ class Camera : public ComponentBase<Camera> {
 
     void OnEnable() override;
     void OnDisable() override;
+    ~Camera() override;
+
+  private:
+    friend class Renderer;
+    RegistrySlot slot_;
 };
 
 }  // namespace cadence

@@ -7,6 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/render/material.h"
+#include "platform/render/registry_slot.h"
 #include "platform/render/types.h"
 
 namespace cadence {
@@ -41,12 +42,13 @@ class Display : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
+    ~Display() override;
+
   private:
     friend class Renderer;
     uint64_t serial_ = 0;
     bool visible_ = false;
-    bool registered_ = false;
-    size_t registryIndex_ = 0;
+    RegistrySlot slot_;
 };
 
 }  // namespace cadence

@@ -93,7 +93,6 @@ class Renderer : public EngineSystem {
     void Unregister(Display& display);
     void RegisterCamera(Camera& camera);
     void UnregisterCamera(Camera& camera);
-    uint64_t NextSerial() { return ++serial_; }
 
   private:
     struct Item {
@@ -117,7 +116,6 @@ class Renderer : public EngineSystem {
     std::vector<Overlay> overlays_;
     int nextOverlayId_ = 1;
     RenderOutput* output_ = nullptr;
-    uint64_t serial_ = 0;
     Stats stats_;
 
     // Per-frame scratch, reused to keep allocation out of the frame.

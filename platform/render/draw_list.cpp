@@ -1,0 +1,136 @@
+#include "platform/render/draw_list.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <cstddef>
+
+namespace cadence {
+
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex must match SDL_Vertex");
+static_assert(offsetof(Vertex, color) == offsetof(SDL_Vertex, color), "Vertex must match SDL_Vertex");
+static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord), "Vertex must match SDL_Vertex");
+
+void DrawList::Clear() {
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+    open_ = false;
+}
+
+void DrawList::SetState(Texture* texture, BlendMode blend) {
+    if (open_ && texture == texture_ && blend == blend_) return;
+    texture_ = texture;
+    blend_ = blend;
+    open_ = true;
+    DrawBatch b;
+    b.texture = texture;
+    b.blend = blend;
+    b.firstVertex = static_cast<uint32_t>(vertices_.size());
+    b.firstIndex = static_cast<uint32_t>(indices_.size());
+    batches_.push_back(b);
+}
+
+DrawBatch& DrawList::Current(uint32_t /*extraVertices*/) {
+    if (!open_) SetState(nullptr, BlendMode::Alpha);
+    return batches_.back();
+}
+
+void DrawList::AddQuad(const Vertex (&corners)[4]) {
+    DrawBatch& b = Current(4);
+    auto base = static_cast<int>(b.vertexCount);
+    vertices_.insert(vertices_.end(), corners, corners + 4);
+    const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+    indices_.insert(indices_.end(), idx, idx + 6);
+    b.vertexCount += 4;
+    b.indexCount += 6;
+}
+
+void DrawList::AddTriangles(const Vertex* vertices, size_t vertexCount, const int* indices,
+                            size_t indexCount) {
+    DrawBatch& b = Current(static_cast<uint32_t>(vertexCount));
+    auto base = static_cast<int>(b.vertexCount);
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    for (size_t i = 0; i < indexCount; ++i) {
+        int k = indices[i];
+        if (k < 0 || static_cast<size_t>(k) >= vertexCount) k = 0;  // a broken index draws nothing visible
+        indices_.push_back(base + k);
+    }
+    b.vertexCount += static_cast<uint32_t>(vertexCount);
+    b.indexCount += static_cast<uint32_t>(indexCount);
+}
+
+void DrawList::Submit(SDL_Renderer* renderer) const {
+    if (!renderer) return;
+    for (const DrawBatch& b : batches_) {
+        if (b.indexCount == 0) continue;
+        SDL_Texture* tex = nullptr;
+        SDL_BlendMode mode = b.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        if (b.texture) {
+            tex = b.texture->Get(renderer);
+            if (!tex) continue;  // logged by the texture
+            SDL_SetTextureBlendMode(tex, mode);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer, mode);
+        }
+        SDL_RenderGeometry(renderer, tex, reinterpret_cast<const SDL_Vertex*>(&vertices_[b.firstVertex]),
+                           static_cast<int>(b.vertexCount), &indices_[b.firstIndex],
+                           static_cast<int>(b.indexCount));
+    }
+}
+
+// ---- DrawContext --------------------------------------------------------------------------
+
+DrawContext::DrawContext(DrawList& list, Rect2 view, int /*width*/, int height)
+    : list_(list),
+      view_(view),
+      top_(view.yMax()),
+      ppu_(view.height > 0 ? static_cast<float>(height) / view.height : 1) {}
+
+void DrawContext::Quad(Texture* texture, BlendMode blend, const Vec2 (&world)[4], const Vec2 (&uv)[4],
+                       Color color) {
+    Color32 c = Color32::From(color);
+    if (c.a == 0 && blend == BlendMode::Alpha) return;
+    Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = ToPixels(world[i]);
+        v[i] = {p.x, p.y, c, uv[i].x, uv[i].y};
+    }
+    list_.SetState(texture, blend);
+    list_.AddQuad(v);
+}
+
+void DrawContext::RepeatingQuad(Texture* texture, BlendMode blend, const Vec2 (&world)[4], Vec2 uvMin,
+                                Vec2 uvMax, Color color) {
+    // p0 bottom-left, p1 bottom-right, p2 top-right, p3 top-left; uvMin at p3, uvMax at p1.
+    const float du = uvMax.x - uvMin.x, dv = uvMax.y - uvMin.y;
+    if (!(du > 0) || !(dv > 0)) return;
+    // Beyond this many cells the picture is noise anyway; draw it clamped rather than stall.
+    constexpr float kMaxCells = 4096;
+    if (std::ceil(du + 1) * std::ceil(dv + 1) > kMaxCells) {
+        const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        Quad(texture, blend, world, uv, color);
+        return;
+    }
+    const Vec2 o = world[0], ex = world[1] - world[0], ey = world[3] - world[0];
+    auto at = [&](float s, float t) { return o + ex * s + ey * t; };
+    for (float va = uvMin.y; va < uvMax.y - 1e-6f;) {
+        const float vf = std::floor(va);
+        const float vb = std::min(vf + 1, uvMax.y);
+        // v grows downwards: t (upwards) is 1 at uvMin.y.
+        const float tTop = 1 - (va - uvMin.y) / dv, tBottom = 1 - (vb - uvMin.y) / dv;
+        for (float ua = uvMin.x; ua < uvMax.x - 1e-6f;) {
+            const float uf = std::floor(ua);
+            const float ub = std::min(uf + 1, uvMax.x);
+            const float s0 = (ua - uvMin.x) / du, s1 = (ub - uvMin.x) / du;
+            const Vec2 corners[4] = {at(s0, tBottom), at(s1, tBottom), at(s1, tTop), at(s0, tTop)};
+            const Vec2 uv[4] = {
+                {ua - uf, vb - vf}, {ub - uf, vb - vf}, {ub - uf, va - vf}, {ua - uf, va - vf}};
+            Quad(texture, blend, corners, uv, color);
+            ua = ub;
+        }
+        va = vb;
+    }
+}
+
+}  // namespace cadence
