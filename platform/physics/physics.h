@@ -5,14 +5,16 @@
 // Timing. Every physics step (0.02 s, after FixedUpdate of every component) the world
 //  1. reads what game code changed: body transforms moved by hand (teleport), MovePosition /
 //     MoveRotation targets, `movable` static colliders and colliders marked with Sync(),
-//  2. simulates,
+//  2. simulates; contacts are found from the poses at the start of the step, so a body that
+//     moves into something is reported in the following step,
 //  3. writes each moving body's pose back to its transform,
 //  4. reports contacts: OnCollisionEnter/Stay/Exit and OnTriggerEnter/Exit, to every component
 //     of both objects, enabled or not. A component may create, destroy, enable or disable
 //     anything inside these calls.
-// A collider is in the world while it is enabled and its object is active in the hierarchy;
-// leaving the world (disable, deactivate, destroy) ends its contacts and overlaps with Exit
-// calls at once.
+// A collider is in the world while it is enabled and its object is active in the hierarchy. Its
+// settings (size, offset, trigger switch, movable, layer) are read when it takes its place, at
+// the next step or ray cast, so code that adds one may fill them in first. Leaving the world
+// (disable, deactivate, destroy) ends its contacts and overlaps with Exit calls at once.
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -72,7 +74,7 @@ struct Bounds {
 /// Base of every collider. The collider belongs to the nearest PhysicsBody on its object or an
 /// ancestor (resolved when it enters the world); without one it is static geometry.
 ///
-/// Static geometry is read when it enters the world. A static collider whose object moves, or
+/// Static geometry is read when it takes its place. A static collider whose object moves, or
 /// whose size, offset, trigger switch or layer change while it is in the world, must be
 /// `movable` (re-read every step: trigger zones that hop, blocks that animate) or be told with
 /// Sync(); static colliders that are neither cost nothing per step. Colliders on a body are
@@ -83,7 +85,8 @@ class Collider : public Component {
     bool isTrigger = false;
     /// Centre of the shape in the object's local space, units (scaled with the object).
     Vec2 offset{0, 0};
-    /// Static colliders only: the world compares the pose and settings every step.
+    /// Static colliders only: the world compares the pose and settings every step. Read when the
+    /// collider takes its place and on Sync().
     bool movable = false;
 
     Collider() = default;
@@ -207,7 +210,8 @@ class Physics {
   public:
     /// The nearest solid collider along the ray within distance (units) whose layer is in
     /// layerMask; trigger zones are skipped unless hitTriggers. A collider the ray starts inside
-    /// is not hit. direction need not be unit length. Sees the world as of the last step.
+    /// is not hit. direction need not be unit length. Sees static colliders where the last step
+    /// (or Sync) left them, and colliders added since.
     static std::optional<RaycastHit> Raycast(Vec2 origin, Vec2 direction, float distance,
                                              uint32_t layerMask = kAllLayers, bool hitTriggers = false);
 

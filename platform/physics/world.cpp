@@ -109,10 +109,11 @@ int ValidLayer(const Collider& c) {
 }
 
 enum class Home : uint8_t {
-    Pending,  // its body is not in the world (disabled, not simulated): no fixture
-    Fixed,    // fixture of a shared static bucket body
-    Mover,    // fixture of its own static body
-    Body,     // fixture of its PhysicsBody's Box2D body
+    Entering,  // just enabled: placed at the next step, once its settings are filled in
+    Pending,   // its body is not in the world (disabled, not simulated): no fixture
+    Fixed,     // fixture of a shared static bucket body
+    Mover,     // fixture of its own static body
+    Body,      // fixture of its PhysicsBody's Box2D body
 };
 
 enum class EventKind : uint8_t { Enter, Stay, Exit };
@@ -392,6 +393,7 @@ struct PhysicsWorld::Impl {
     // touches continues the same contact.
     void Unplace(int32_t slot) {
         ColliderRec& r = colliders[static_cast<size_t>(slot)];
+        if (r.home == Home::Entering) return;
         if (r.fixture) r.holder->DestroyFixture(r.fixture);
         r.fixture = nullptr;
         switch (r.home) {
@@ -438,7 +440,10 @@ struct PhysicsWorld::Impl {
         c.world_ = &owner_;
         c.slot_ = slot;
         ++liveColliders;
-        Place(slot);
+        // Code that adds a collider sets its size, trigger switch and so on right after:
+        // build it at the next step (or query).
+        r.home = Home::Entering;
+        QueueSync(slot);
         return slot;
     }
 
@@ -514,6 +519,7 @@ struct PhysicsWorld::Impl {
         for (auto& ref : below) {
             Collider* c = ref.get();
             if (c && c->world_ == &owner_ && c->slot_ >= 0 && NearestBody(*c, nullptr) == &p &&
+                colliders[static_cast<size_t>(c->slot_)].home != Home::Entering &&
                 colliders[static_cast<size_t>(c->slot_)].bodySlot != slot)
                 Rehome(c->slot_);
         }
@@ -590,7 +596,9 @@ struct PhysicsWorld::Impl {
         CollectColliders(p.gameObject(), &p, below);
         for (auto& ref : below) {
             Collider* c = ref.get();
-            if (c && c->world_ == &owner_ && c->slot_ >= 0) Rehome(c->slot_, &p);
+            if (c && c->world_ == &owner_ && c->slot_ >= 0 &&
+                colliders[static_cast<size_t>(c->slot_)].home != Home::Entering)
+                Rehome(c->slot_, &p);
         }
     }
 
@@ -978,7 +986,11 @@ struct PhysicsWorld::Impl {
             ColliderRec& r = colliders[static_cast<size_t>(slot)];
             if (!r.c || !r.syncQueued) continue;
             r.syncQueued = false;
-            Reshape(slot);
+            if (r.home == Home::Entering) {
+                Place(slot);
+            } else {
+                Reshape(slot);
+            }
         }
     }
 
@@ -1010,6 +1022,7 @@ struct PhysicsWorld::Impl {
 
     std::optional<RaycastHit> Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t mask,
                                       bool hitTriggers) {
+        SyncQueued();  // colliders added or synced since the last step
         float len = direction.Length();
         if (!(len > 1e-6f) || !(distance > 0) || !std::isfinite(distance)) return std::nullopt;
         Vec2 dir = direction / len;
@@ -1088,12 +1101,22 @@ void Collider::OnDisable() {
 void Collider::OnDestroy() {}
 
 PhysicsBody* Collider::attachedBody() const {
-    return world_ ? world_->impl_->BodyOf(*this) : nullptr;
+    if (!world_ || !world_->impl_->Holds(slot_, this)) return nullptr;
+    if (world_->impl_->colliders[static_cast<size_t>(slot_)].home == Home::Entering) {
+        PhysicsBody* pb = world_->impl_->NearestBody(*this, nullptr);
+        return pb && pb->inWorld() ? pb : nullptr;
+    }
+    return world_->impl_->BodyOf(*this);
 }
 
 bool Collider::inWorld() const {
-    return world_ && world_->impl_->Holds(slot_, this) &&
-           world_->impl_->colliders[static_cast<size_t>(slot_)].home != Home::Pending;
+    if (!world_ || !world_->impl_->Holds(slot_, this)) return false;
+    Home home = world_->impl_->colliders[static_cast<size_t>(slot_)].home;
+    if (home == Home::Entering) {
+        PhysicsBody* pb = world_->impl_->NearestBody(*this, nullptr);
+        return !pb || pb->inWorld();
+    }
+    return home != Home::Pending;
 }
 
 Bounds Collider::bounds() const {
@@ -1164,16 +1187,28 @@ bool PhysicsBody::inWorld() const {
     return world_ && world_->impl_->Box2dBody(slot_, this);
 }
 
+// A transform placed by hand since the last step is where the body will be: read it.
 Vec2 PhysicsBody::position() const {
     if (world_) {
-        if (b2Body* b = world_->impl_->Box2dBody(slot_, this)) return V(b->GetPosition());
+        if (b2Body* b = world_->impl_->Box2dBody(slot_, this)) {
+            Pose now = ReadPose(transform());
+            if (!(now.position == world_->impl_->bodies[static_cast<size_t>(slot_)].written.position))
+                return now.position;
+            return V(b->GetPosition());
+        }
     }
     return ReadPose(transform()).position;
 }
 
 float PhysicsBody::rotation() const {
     if (world_) {
-        if (b2Body* b = world_->impl_->Box2dBody(slot_, this)) return b->GetAngle() * kRad2Deg;
+        if (b2Body* b = world_->impl_->Box2dBody(slot_, this)) {
+            const Pose& written = world_->impl_->bodies[static_cast<size_t>(slot_)].written;
+            Pose now = ReadPose(transform());
+            float degrees = b->GetAngle() * kRad2Deg;
+            if (now.degrees != written.degrees) degrees += math::DeltaAngle(written.degrees, now.degrees);
+            return degrees;
+        }
     }
     return ReadPose(transform()).degrees;
 }
