@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/anim/field_access.h"
+#include "platform/content/registry.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 
@@ -43,21 +44,44 @@ AnimationController::AnimationController(const AnimationController& other)
     : ComponentBase<AnimationController>(other),
       keepStateOnDisable(other.keepStateOnDisable),
       unscaledTime(other.unscaledTime),
+      controller(other.controller),
       machine_(other.machine_),
       bools_(other.bools_),
       triggers_(other.triggers_.size(), 0) {}
+
+CADENCE_COMPONENT(AnimationController, "AnimationController", Component) {
+    t.Field("controller", &AnimationController::controller);
+    t.Field("keepStateOnDisable", &AnimationController::keepStateOnDisable);
+    t.Field("unscaledTime", &AnimationController::unscaledTime);
+    t.Operation("Deactivate", &AnimationController::Deactivate);
+    // User-interface controls may drive a controller directly (a close button: "Hide").
+    t.Operation("SetTrigger", &AnimationController::SetTrigger);
+    t.Operation("ResetTrigger", &AnimationController::ResetTrigger);
+}
+
+void RegisterAnimComponents(Registry& registry) {
+    registry.Add<AnimationController>();
+}
 
 AnimationController::AnimationController() = default;
 AnimationController::~AnimationController() = default;
 
 void AnimationController::SetController(std::shared_ptr<const AnimationStateMachine> machine) {
-    machine_ = std::move(machine);
+    controller = std::move(machine);
+    machine_ = nullptr;  // applied afresh even when it is the same one
+    Sync();
+    if (isActiveAndEnabled()) Restart();
+}
+
+bool AnimationController::Sync() {
+    if (controller == machine_) return false;
+    machine_ = controller;
     ResetParameters();
     state_ = -1;
     ++generation_;
     bindings_.clear();
     rest_.clear();
-    if (isActiveAndEnabled()) OnEnable();
+    return true;
 }
 
 void AnimationController::ResetParameters() {
@@ -92,6 +116,7 @@ bool AnimationController::ParameterIs(int index, ParameterType type, const std::
 }
 
 void AnimationController::SetTrigger(const std::string& name) {
+    Sync();
     int i = machine_ ? machine_->FindParameter(name) : -1;
     if (!ParameterIs(i, ParameterType::Trigger, name)) return;
     // Nothing runs to consume it: keeping it would fire a stale transition on the next showing.
@@ -100,30 +125,35 @@ void AnimationController::SetTrigger(const std::string& name) {
 }
 
 void AnimationController::ResetTrigger(const std::string& name) {
+    Sync();
     int i = machine_ ? machine_->FindParameter(name) : -1;
     if (!ParameterIs(i, ParameterType::Trigger, name)) return;
     triggers_[static_cast<size_t>(i)] = 0;
 }
 
 bool AnimationController::IsTriggerSet(const std::string& name) const {
+    const_cast<AnimationController*>(this)->Sync();  // a newly assigned controller applies lazily
     int i = machine_ ? machine_->FindParameter(name) : -1;
     if (!ParameterIs(i, ParameterType::Trigger, name)) return false;
     return triggers_[static_cast<size_t>(i)] != 0;
 }
 
 void AnimationController::SetBool(const std::string& name, bool value) {
+    Sync();
     int i = machine_ ? machine_->FindParameter(name) : -1;
     if (!ParameterIs(i, ParameterType::Bool, name)) return;
     bools_[static_cast<size_t>(i)] = value ? 1 : 0;
 }
 
 bool AnimationController::GetBool(const std::string& name) const {
+    const_cast<AnimationController*>(this)->Sync();  // a newly assigned controller applies lazily
     int i = machine_ ? machine_->FindParameter(name) : -1;
     if (!ParameterIs(i, ParameterType::Bool, name)) return false;
     return bools_[static_cast<size_t>(i)] != 0;
 }
 
 void AnimationController::Play(const std::string& stateName) {
+    Sync();
     int s = machine_ ? machine_->FindState(stateName) : -1;
     if (s < 0) {
         Log::Error("animation controller on '" + gameObject().name + "' has no state '" + stateName + "'");
@@ -149,9 +179,13 @@ void AnimationController::Deactivate() {
 }
 
 void AnimationController::OnEnable() {
+    Sync();
+    Restart();
+}
+
+void AnimationController::Restart() {
     if (!machine_ || machine_->states.empty()) return;
     if (!keepStateOnDisable || state_ < 0) {
-        std::fill(triggers_.begin(), triggers_.end(), 0);
         EnterState(machine_->defaultState);
     } else {
         BindState();  // targets may have come or gone while it was off
@@ -167,6 +201,8 @@ void AnimationController::OnDisable() {
 }
 
 void AnimationController::Update() {
+    Sync();
+    if (state_ < 0) Restart();  // a controller assigned since the last frame
     if (!Running()) return;
     float dt = unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
     TakeTransition();

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "platform/anim/state_machine.h"
+#include "platform/content/reflect.h"
 #include "platform/core/component.h"
 
 namespace cadence {
 
 class FieldTarget;
+class Registry;
 
 /// Plays `controller` on its scene object. Each frame (Update) it first takes at most one
 /// transition, then advances the current state's clip by the frame time (scaled seconds, or real
@@ -26,6 +28,7 @@ class FieldTarget;
 /// on enabling, so the first drawn frame already shows it.
 class AnimationController : public ComponentBase<AnimationController> {
   public:
+    CADENCE_TYPE(AnimationController);
     AnimationController();
     /// Copies the configuration and the bools; the copy starts afresh.
     AnimationController(const AnimationController& other);
@@ -35,9 +38,11 @@ class AnimationController : public ComponentBase<AnimationController> {
     /// Run in real time, so that menus shown while the game is paused still animate.
     bool unscaledTime = false;
 
-    /// The authored state machine (shared). Setting it resets parameters and restarts.
+    /// The authored state machine (shared asset). A different one takes effect at the next call
+    /// or frame: parameters back to their defaults, restart in its default state.
+    std::shared_ptr<const AnimationStateMachine> controller;
+    /// Sets `controller` and applies it at once.
     void SetController(std::shared_ptr<const AnimationStateMachine> machine);
-    const std::shared_ptr<const AnimationStateMachine>& controller() const { return machine_; }
 
     /// Sets a trigger; it stays set until a transition consumes it or ResetTrigger. Ignored while
     /// the controller is inactive or switched off. Unknown names are logged.
@@ -67,6 +72,8 @@ class AnimationController : public ComponentBase<AnimationController> {
   private:
     struct Binding;
 
+    bool Sync();
+    void Restart();
     void ResetParameters();
     bool Running() const;
     bool TakeTransition();
@@ -91,5 +98,10 @@ class AnimationController : public ComponentBase<AnimationController> {
     // Resting values of relative tracks, by target path and property, read at first touch.
     std::map<std::string, std::array<float, 4>> rest_;
 };
+
+/// Registers this layer's components by name: AnimationController (fields `controller` (asset
+/// path of a controller record), `keepStateOnDisable`, `unscaledTime`; operations `Deactivate`,
+/// `SetTrigger`(name), `ResetTrigger`(name)).
+void RegisterAnimComponents(Registry& registry);
 
 }  // namespace cadence

@@ -56,7 +56,7 @@ struct Fixture {
 TEST(AnimationController, StartsInTheDefaultStateWithItsPoseWritten) {
     Fixture f;
     f.object->transform().SetLocalPosition({5, 1, 0});
-    f.anim->SetController(f.anim->controller());  // restart: the pose is written at once
+    f.anim->SetController(f.anim->controller);  // restart: the pose is written at once
     EXPECT_EQ(f.anim->currentState(), "Idle");
     EXPECT_FLOAT_EQ(f.x(), 0);
     EXPECT_FLOAT_EQ(f.object->transform().localPosition().y, 1);  // position.x leaves y alone
@@ -351,7 +351,7 @@ TEST(AnimationController, MissingChildIsReportedAndOtherTracksStillPlay) {
     Log::Clear();
     f.h.engine().DestroyImmediate(f.title);
     f.panel->transform().SetLocalPosition({3, 5, 0});  // resting place, read again by the restart
-    f.anim->SetController(f.anim->controller());
+    f.anim->SetController(f.anim->controller);
     EXPECT_TRUE(Log::Contains(
         "animation 'Panel' on 'Root': track path 'Panel/Title' has no child 'Title' under 'Panel'"));
     f.h.Frames(10, kFrame);
