@@ -5,25 +5,28 @@ namespace cadence {
 namespace math {
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
                  float maxSpeed) {
-    // Closed-form approximation of a critically damped spring (Game Programming Gems 4, 1.10).
-    smoothTime = std::max(0.0001f, smoothTime);
-    float omega = 2.0f / smoothTime;
-    float x = omega * deltaTime;
-    float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    float change = current - target;
-    float originalTo = target;
-    float maxChange = maxSpeed * smoothTime;
+    // Exact step of a critically damped spring: x(t) = (c + (v0 + w c) t) e^(-w t), w = 2 / smoothTime.
+    // The usual polynomial stand-in for e^(-w t) strays 1e-3 units in 2 s of camera follow; one
+    // exp a call is cheap. Doubles inside, so only the float inputs and outputs round.
+    const double smooth = std::max(0.0001, static_cast<double>(smoothTime));
+    const double omega = 2.0 / smooth;
+    const double dt = deltaTime;
+    const double decay = std::exp(-omega * dt);
+    const double originalTo = target;
+    double change = static_cast<double>(current) - target;
+    const double maxChange = static_cast<double>(maxSpeed) * smooth;
     change = std::clamp(change, -maxChange, maxChange);
-    target = current - change;
-    float temp = (velocity + omega * change) * deltaTime;
-    velocity = (velocity - omega * temp) * exp;
-    float output = target + (change + temp) * exp;
+    const double clampedTarget = current - change;
+    const double temp = (velocity + omega * change) * dt;
+    double newVelocity = (velocity - omega * temp) * decay;
+    double output = clampedTarget + (change + temp) * decay;
     // Never overshoot the original target.
-    if ((originalTo - current > 0.0f) == (output > originalTo)) {
+    if ((originalTo - current > 0.0) == (output > originalTo)) {
         output = originalTo;
-        velocity = deltaTime > 0 ? (output - originalTo) / deltaTime : 0.0f;
+        newVelocity = 0.0;
     }
-    return output;
+    velocity = static_cast<float>(newVelocity);
+    return static_cast<float>(output);
 }
 
 Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime,
