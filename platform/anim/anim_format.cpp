@@ -15,14 +15,16 @@ namespace cadence {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
+// `node` is the value at fault: the asset store turns it into a line of the file.
 struct FormatError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    FormatError(const Json& at, const std::string& message) : std::runtime_error(message), node(&at) {}
+    const Json* node;
 };
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-    throw FormatError(where.empty() ? what : where + ": " + what);
+[[noreturn]] void Fail(const Json& node, const std::string& where, const std::string& what) {
+    throw FormatError(node, where.empty() ? what : where + ": " + what);
 }
 
 std::string Text(float v) {
@@ -39,7 +41,7 @@ std::string Index(const std::string& where, size_t i) {
 }
 
 const Json& Object(const Json& j, const std::string& where) {
-    if (!j.is_object()) Fail(where, "expected an object");
+    if (!j.is_object()) Fail(j, where, "expected an object");
     return j;
 }
 
@@ -48,7 +50,7 @@ void OnlyKeys(const Json& j, const std::string& where, std::initializer_list<con
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known =
             std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; });
-        if (!known) Fail(Key(where, it.key()), "unknown key");
+        if (!known) Fail(it.value(), Key(where, it.key()), "unknown key");
     }
 }
 
@@ -59,42 +61,45 @@ const Json* Optional(const Json& j, const char* key) {
 
 const Json& Required(const Json& j, const std::string& where, const char* key) {
     const Json* v = Optional(j, key);
-    if (!v) Fail(where, std::string("missing \"") + key + "\"");
+    if (!v) Fail(j, where, std::string("missing \"") + key + "\"");
     return *v;
 }
 
 std::string String(const Json& j, const std::string& where) {
-    if (!j.is_string()) Fail(where, "expected a string");
+    if (!j.is_string()) Fail(j, where, "expected a string");
     return j.get<std::string>();
 }
 
 float Number(const Json& j, const std::string& where) {
-    if (!j.is_number()) Fail(where, "expected a number");
+    if (!j.is_number()) Fail(j, where, "expected a number");
     double d = j.get<double>();
-    if (!std::isfinite(d)) Fail(where, "expected a finite number");
+    if (!std::isfinite(d)) Fail(j, where, "expected a finite number");
     return static_cast<float>(d);
 }
 
 bool Bool(const Json& j, const std::string& where) {
-    if (!j.is_boolean()) Fail(where, "expected true or false");
+    if (!j.is_boolean()) Fail(j, where, "expected true or false");
     return j.get<bool>();
 }
 
 const Json& Array(const Json& j, const std::string& where) {
-    if (!j.is_array()) Fail(where, "expected an array");
+    if (!j.is_array()) Fail(j, where, "expected an array");
     return j;
 }
 
-void CheckHeader(const Json& j, const char* format) {
-    std::string f = String(Required(j, "", "format"), "format");
-    if (f != format) Fail("format", "is \"" + f + "\", expected \"" + format + "\"");
-    const Json& v = Required(j, "", "version");
-    if (!v.is_number_integer()) Fail("version", "expected an integer");
+// Records carry their type and format version, as every asset record does.
+void CheckHeader(const Json& j, const char* type) {
+    const Json& t = Required(j, "", "type");
+    std::string got = String(t, "type");
+    if (got != type) Fail(t, "type", "is \"" + got + "\", expected \"" + type + "\"");
+    const Json& v = Required(j, "", "format");
+    if (!v.is_number_integer()) Fail(v, "format", "expected the format version, an integer");
     int version = v.get<int>();
-    if (version < 1) Fail("version", "must be 1 or more");
+    if (version < 1) Fail(v, "format", "must be 1 or more");
     if (version > kAnimationFormatVersion) {
-        Fail("version", std::to_string(version) + " is newer than this build reads (" +
-                            std::to_string(kAnimationFormatVersion) + ")");
+        Fail(v, "format",
+             std::to_string(version) + " is newer than this build reads (" +
+                 std::to_string(kAnimationFormatVersion) + ")");
     }
     // Version 1 is the first; upgrade steps from older versions go here.
 }
@@ -107,7 +112,7 @@ Ease ParseEase(const Json& j, const std::string& where) {
                                                       {"step", Ease::Step}};
     std::string s = String(j, where);
     auto it = names.find(s);
-    if (it == names.end()) Fail(where, "unknown ease \"" + s + "\" (linear, in, out, inOut, step)");
+    if (it == names.end()) Fail(j, where, "unknown ease \"" + s + "\" (linear, in, out, inOut, step)");
     return it->second;
 }
 
@@ -118,14 +123,16 @@ void ParseTarget(const Json& j, const std::string& where, AnimationTrack& track,
     const Json* field = Optional(j, "field");
     std::string name;
     if (property) {
-        if (component || field) Fail(where, "a track has either \"property\" or \"component\" and \"field\"");
+        if (component || field)
+            Fail(j, where, "a track has either \"property\" or \"component\" and \"field\"");
         name = String(*property, Key(where, "property"));
     } else {
-        if (!component || !field) Fail(where, "a track needs \"property\", or \"component\" and \"field\"");
+        if (!component || !field)
+            Fail(j, where, "a track needs \"property\", or \"component\" and \"field\"");
         track.property = TrackProperty::Field;
         track.component = String(*component, Key(where, "component"));
         name = String(*field, Key(where, "field"));
-        if (track.component.empty()) Fail(Key(where, "component"), "is empty");
+        if (track.component.empty()) Fail(*component, Key(where, "component"), "is empty");
     }
     std::string base = name;
     std::string part;
@@ -134,7 +141,7 @@ void ParseTarget(const Json& j, const std::string& where, AnimationTrack& track,
         part = name.substr(dot + 1);
     }
     const std::string at = Key(where, property ? "property" : "field");
-    if (base.empty()) Fail(at, "is empty");
+    if (base.empty()) Fail(property ? *property : *field, at, "is empty");
     if (property) {
         static const std::map<std::string, std::pair<TrackProperty, int>> props = {
             {"position", {TrackProperty::Position, 3}},
@@ -143,7 +150,8 @@ void ParseTarget(const Json& j, const std::string& where, AnimationTrack& track,
             {"active", {TrackProperty::Active, 1}}};
         auto it = props.find(base);
         if (it == props.end())
-            Fail(at, "unknown property \"" + base + "\" (position, scale, rotation, active)");
+            Fail(property ? *property : *field, at,
+                 "unknown property \"" + base + "\" (position, scale, rotation, active)");
         track.property = it->second.first;
         fullWidth = it->second.second;
     } else {
@@ -156,7 +164,8 @@ void ParseTarget(const Json& j, const std::string& where, AnimationTrack& track,
                                                          {"g", 1}, {"b", 2}, {"a", 3}};
         auto it = parts.find(part);
         if (it == parts.end() || fullWidth == 1 || it->second >= fullWidth) {
-            Fail(at, "\"" + name + "\" names no component of \"" + base + "\"");
+            Fail(property ? *property : *field, at,
+                 "\"" + name + "\" names no component of \"" + base + "\"");
         }
         track.first = it->second;
         fullWidth = -1;  // exactly one value
@@ -170,17 +179,18 @@ AnimationTrack ParseTrack(const Json& j, const std::string& where, float length)
     if (const Json* p = Optional(j, "path")) track.path = String(*p, Key(where, "path"));
     if (!track.path.empty() && (track.path.front() == '/' || track.path.back() == '/' ||
                                 track.path.find("//") != std::string::npos)) {
-        Fail(Key(where, "path"), "\"" + track.path + "\" is not a child path like \"Panel/Title\"");
+        Fail(j.at("path"), Key(where, "path"),
+             "\"" + track.path + "\" is not a child path like \"Panel/Title\"");
     }
     int fullWidth = 0;
     ParseTarget(j, where, track, fullWidth);
     if (const Json* r = Optional(j, "relative")) track.relative = Bool(*r, Key(where, "relative"));
     if (track.relative && track.property == TrackProperty::Active)
-        Fail(Key(where, "relative"), "not for \"active\"");
+        Fail(j.at("relative"), Key(where, "relative"), "not for \"active\"");
 
     const std::string keysAt = Key(where, "keys");
     const Json& keys = Array(Required(j, where, "keys"), where);
-    if (keys.empty()) Fail(keysAt, "needs at least one key");
+    if (keys.empty()) Fail(keys, keysAt, "needs at least one key");
     int width = 0;
     float previous = 0;
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -190,19 +200,19 @@ AnimationTrack ParseTrack(const Json& j, const std::string& where, float length)
         Keyframe key;
         key.time = Number(Required(k, at, "time"), Key(at, "time"));
         if (key.time < 0 || key.time > length) {
-            Fail(Key(at, "time"), "must lie within the clip (0 to " + Text(length) + " s)");
+            Fail(k.at("time"), Key(at, "time"), "must lie within the clip (0 to " + Text(length) + " s)");
         }
-        if (i > 0 && key.time < previous) Fail(Key(at, "time"), "keys must be in time order");
+        if (i > 0 && key.time < previous) Fail(k.at("time"), Key(at, "time"), "keys must be in time order");
         previous = key.time;
         const Json& v = Required(k, at, "value");
         int n = 0;
         if (v.is_array()) {
-            if (v.empty() || v.size() > 4) Fail(Key(at, "value"), "expected 1 to 4 numbers");
+            if (v.empty() || v.size() > 4) Fail(v, Key(at, "value"), "expected 1 to 4 numbers");
             for (size_t c = 0; c < v.size(); ++c) key.value[c] = Number(v[c], Index(Key(at, "value"), c));
             n = static_cast<int>(v.size());
         } else if (v.is_boolean()) {
             if (track.property != TrackProperty::Active)
-                Fail(Key(at, "value"), "true/false is for \"active\" tracks");
+                Fail(v, Key(at, "value"), "true/false is for \"active\" tracks");
             key.value[0] = v.get<bool>() ? 1.0f : 0.0f;
             n = 1;
         } else {
@@ -211,14 +221,14 @@ AnimationTrack ParseTrack(const Json& j, const std::string& where, float length)
         }
         if (i == 0) width = n;
         if (n != width)
-            Fail(Key(at, "value"),
+            Fail(v, Key(at, "value"),
                  "has " + std::to_string(n) + " numbers, the first key " + std::to_string(width));
         if (const Json* e = Optional(k, "ease")) key.ease = ParseEase(*e, Key(at, "ease"));
         track.keys.push_back(key);
     }
-    if (fullWidth == -1 && width != 1) Fail(keysAt, "a single component takes one number per key");
+    if (fullWidth == -1 && width != 1) Fail(keys, keysAt, "a single component takes one number per key");
     if (fullWidth > 0 && width > fullWidth) {
-        Fail(keysAt,
+        Fail(keys, keysAt,
              "values have " + std::to_string(width) + " numbers, the property " + std::to_string(fullWidth));
     }
     track.width = width;
@@ -230,7 +240,7 @@ EventArgument ParseArgument(const Json& j, const std::string& where) {
     if (j.is_number_integer()) return j.get<int>();
     if (j.is_number()) return Number(j, where);
     if (j.is_string()) return j.get<std::string>();
-    Fail(where, "expected a bool, number or string");
+    Fail(j, where, "expected a bool, number or string");
 }
 
 ClipEvent ParseEvent(const Json& j, const std::string& where, float length) {
@@ -238,12 +248,12 @@ ClipEvent ParseEvent(const Json& j, const std::string& where, float length) {
     OnlyKeys(j, where, {"time", "path", "component", "operation", "argument"});
     ClipEvent e;
     e.time = Number(Required(j, where, "time"), Key(where, "time"));
-    if (e.time < 0 || e.time > length) Fail(Key(where, "time"), "must lie within the clip");
+    if (e.time < 0 || e.time > length) Fail(j.at("time"), Key(where, "time"), "must lie within the clip");
     if (const Json* p = Optional(j, "path")) e.path = String(*p, Key(where, "path"));
     e.component = String(Required(j, where, "component"), Key(where, "component"));
     e.operation = String(Required(j, where, "operation"), Key(where, "operation"));
-    if (e.component.empty()) Fail(Key(where, "component"), "is empty");
-    if (e.operation.empty()) Fail(Key(where, "operation"), "is empty");
+    if (e.component.empty()) Fail(j.at("component"), Key(where, "component"), "is empty");
+    if (e.operation.empty()) Fail(j.at("operation"), Key(where, "operation"), "is empty");
     if (const Json* a = Optional(j, "argument")) e.argument = ParseArgument(*a, Key(where, "argument"));
     return e;
 }
@@ -251,16 +261,17 @@ ClipEvent ParseEvent(const Json& j, const std::string& where, float length) {
 std::shared_ptr<AnimationClip> ParseClipBody(const Json& j, const std::string& where, bool record) {
     Object(j, where);
     if (record) {
-        OnlyKeys(j, where, {"format", "version", "name", "length", "loop", "tracks", "events"});
+        OnlyKeys(j, where, {"format", "type", "name", "length", "loop", "tracks", "events"});
     } else {
         OnlyKeys(j, where, {"name", "length", "loop", "tracks", "events"});
     }
     auto clip = std::make_shared<AnimationClip>();
     if (const Json* n = Optional(j, "name")) clip->name = String(*n, Key(where, "name"));
     clip->length = Number(Required(j, where, "length"), Key(where, "length"));
-    if (clip->length < 0) Fail(Key(where, "length"), "must not be negative");
+    if (clip->length < 0) Fail(j.at("length"), Key(where, "length"), "must not be negative");
     if (const Json* l = Optional(j, "loop")) clip->loop = Bool(*l, Key(where, "loop"));
-    if (clip->loop && clip->length <= 0) Fail(Key(where, "loop"), "a looping clip needs a length above 0");
+    if (clip->loop && clip->length <= 0)
+        Fail(j.at("loop"), Key(where, "loop"), "a looping clip needs a length above 0");
     if (const Json* t = Optional(j, "tracks")) {
         Array(*t, Key(where, "tracks"));
         for (size_t i = 0; i < t->size(); ++i) {
@@ -281,14 +292,14 @@ std::shared_ptr<AnimationClip> ParseClipBody(const Json& j, const std::string& w
 int StateIndex(const AnimationStateMachine& m, const Json& j, const std::string& where) {
     std::string name = String(j, where);
     int s = m.FindState(name);
-    if (s < 0) Fail(where, "no state \"" + name + "\"");
+    if (s < 0) Fail(j, where, "no state \"" + name + "\"");
     return s;
 }
 
 std::shared_ptr<AnimationStateMachine> ParseControllerBody(const Json& j, const ClipResolver& resolve) {
     Object(j, "");
     OnlyKeys(j, "",
-             {"format", "version", "name", "parameters", "clips", "states", "defaultState", "transitions"});
+             {"format", "type", "name", "parameters", "clips", "states", "defaultState", "transitions"});
     CheckHeader(j, "animation-controller");
     auto m = std::make_shared<AnimationStateMachine>();
     m->name = String(Required(j, "", "name"), "name");
@@ -302,18 +313,20 @@ std::shared_ptr<AnimationStateMachine> ParseControllerBody(const Json& j, const 
             OnlyKeys(p, at, {"name", "type", "default"});
             AnimationParameter param;
             param.name = String(Required(p, at, "name"), Key(at, "name"));
-            if (param.name.empty()) Fail(Key(at, "name"), "is empty");
+            if (param.name.empty()) Fail(p.at("name"), Key(at, "name"), "is empty");
             if (!seen.insert(param.name).second)
-                Fail(Key(at, "name"), "\"" + param.name + "\" is declared twice");
+                Fail(p.at("name"), Key(at, "name"), "\"" + param.name + "\" is declared twice");
             std::string type = String(Required(p, at, "type"), Key(at, "type"));
             if (type == "trigger") {
                 param.type = ParameterType::Trigger;
-                if (Optional(p, "default")) Fail(Key(at, "default"), "a trigger has no default");
+                if (Optional(p, "default"))
+                    Fail(p.at("default"), Key(at, "default"), "a trigger has no default");
             } else if (type == "bool") {
                 param.type = ParameterType::Bool;
                 if (const Json* d = Optional(p, "default")) param.defaultValue = Bool(*d, Key(at, "default"));
             } else {
-                Fail(Key(at, "type"), "unknown parameter type \"" + type + "\" (trigger, bool)");
+                Fail(p.at("type"), Key(at, "type"),
+                     "unknown parameter type \"" + type + "\" (trigger, bool)");
             }
             m->parameters.push_back(param);
         }
@@ -325,14 +338,14 @@ std::shared_ptr<AnimationStateMachine> ParseControllerBody(const Json& j, const 
         for (size_t i = 0; i < cs->size(); ++i) {
             const std::string at = Index("clips", i);
             auto clip = ParseClipBody((*cs)[i], at, false);
-            if (clip->name.empty()) Fail(at, "missing \"name\"");
+            if (clip->name.empty()) Fail((*cs)[i], at, "missing \"name\"");
             if (!clips.emplace(clip->name, clip).second)
-                Fail(Key(at, "name"), "\"" + clip->name + "\" is declared twice");
+                Fail((*cs)[i].at("name"), Key(at, "name"), "\"" + clip->name + "\" is declared twice");
         }
     }
 
     const Json& ss = Array(Required(j, "", "states"), "states");
-    if (ss.empty()) Fail("states", "needs at least one state");
+    if (ss.empty()) Fail(ss, "states", "needs at least one state");
     std::set<std::string> stateNames;
     for (size_t i = 0; i < ss.size(); ++i) {
         const std::string at = Index("states", i);
@@ -340,9 +353,9 @@ std::shared_ptr<AnimationStateMachine> ParseControllerBody(const Json& j, const 
         OnlyKeys(s, at, {"name", "clip", "speed"});
         AnimationState state;
         state.name = String(Required(s, at, "name"), Key(at, "name"));
-        if (state.name.empty()) Fail(Key(at, "name"), "is empty");
+        if (state.name.empty()) Fail(s.at("name"), Key(at, "name"), "is empty");
         if (!stateNames.insert(state.name).second)
-            Fail(Key(at, "name"), "\"" + state.name + "\" is declared twice");
+            Fail(s.at("name"), Key(at, "name"), "\"" + state.name + "\" is declared twice");
         if (const Json* c = Optional(s, "clip")) {
             std::string clipName = String(*c, Key(at, "clip"));
             if (auto it = clips.find(clipName); it != clips.end()) {
@@ -350,16 +363,16 @@ std::shared_ptr<AnimationStateMachine> ParseControllerBody(const Json& j, const 
             } else if (clipName.find('/') != std::string::npos && resolve) {
                 std::string error;
                 state.clip = resolve(clipName, error);
-                if (!state.clip) Fail(Key(at, "clip"), error);
+                if (!state.clip) Fail(*c, Key(at, "clip"), error);
             } else {
-                Fail(Key(at, "clip"),
+                Fail(*c, Key(at, "clip"),
                      "no clip \"" + clipName + "\" in \"clips\"" +
                          (clipName.find('/') != std::string::npos ? " and no clip store to look in" : ""));
             }
         }
         if (const Json* sp = Optional(s, "speed")) {
             state.speed = Number(*sp, Key(at, "speed"));
-            if (state.speed < 0) Fail(Key(at, "speed"), "must not be negative");
+            if (state.speed < 0) Fail(*sp, Key(at, "speed"), "must not be negative");
         }
         m->states.push_back(std::move(state));
     }
@@ -399,27 +412,30 @@ std::shared_ptr<AnimationStateMachine> ParseControllerBody(const Json& j, const 
                         want = ParameterType::Bool;
                         cond.value = Bool(Required(cj, cat, "value"), Key(cat, "value"));
                     } else {
-                        Fail(cat, "expected {\"trigger\": name} or {\"bool\": name, \"value\": true|false}");
+                        Fail(cj, cat,
+                             "expected {\"trigger\": name} or {\"bool\": name, \"value\": true|false}");
                     }
                     cond.parameter = m->FindParameter(name);
-                    if (cond.parameter < 0) Fail(cat, "no parameter \"" + name + "\"");
+                    if (cond.parameter < 0) Fail(cj, cat, "no parameter \"" + name + "\"");
                     if (m->parameters[static_cast<size_t>(cond.parameter)].type != want) {
-                        Fail(cat, "\"" + name + "\" is not a " +
-                                      (want == ParameterType::Trigger ? "trigger" : "bool"));
+                        Fail(cj, cat,
+                             "\"" + name + "\" is not a " +
+                                 (want == ParameterType::Trigger ? "trigger" : "bool"));
                     }
                     tr.conditions.push_back(cond);
                 }
             }
             if (const Json* e = Optional(t, "exitTime")) {
                 tr.exitTime = Number(*e, Key(at, "exitTime"));
-                if (*tr.exitTime < 0) Fail(Key(at, "exitTime"), "must not be negative");
+                if (*tr.exitTime < 0) Fail(*e, Key(at, "exitTime"), "must not be negative");
             }
             if (tr.conditions.empty() && !tr.exitTime) {
-                Fail(at, "needs conditions or an exit time (it would fire every frame)");
+                Fail(t, at, "needs conditions or an exit time (it would fire every frame)");
             }
             if (const Json* s = Optional(t, "toSelf")) {
                 tr.toSelf = Bool(*s, Key(at, "toSelf"));
-                if (tr.toSelf && tr.from >= 0) Fail(Key(at, "toSelf"), "only for transitions from \"any\"");
+                if (tr.toSelf && tr.from >= 0)
+                    Fail(*s, Key(at, "toSelf"), "only for transitions from \"any\"");
             }
             m->transitions.push_back(std::move(tr));
         }
@@ -470,7 +486,7 @@ std::shared_ptr<AnimationClip> ParseAnimationClip(std::string_view text, const s
         Object(j, "");
         CheckHeader(j, "animation-clip");
         auto clip = ParseClipBody(j, "", true);
-        if (clip->name.empty()) Fail("", "missing \"name\"");
+        if (clip->name.empty()) Fail(j, "", "missing \"name\"");
         return clip;
     });
 }

@@ -57,6 +57,7 @@ CADENCE_COMPONENT(AnimationController, "AnimationController", Component) {
     // User-interface controls may drive a controller directly (a close button: "Hide").
     t.Operation("SetTrigger", &AnimationController::SetTrigger);
     t.Operation("ResetTrigger", &AnimationController::ResetTrigger);
+    t.Operation("Play", &AnimationController::Play);
 }
 
 void RegisterAnimComponents(Registry& registry) {

@@ -101,7 +101,7 @@ class AnimationController : public ComponentBase<AnimationController> {
 
 /// Registers this layer's components by name: AnimationController (fields `controller` (asset
 /// path of a controller record), `keepStateOnDisable`, `unscaledTime`; operations `Deactivate`,
-/// `SetTrigger`(name), `ResetTrigger`(name)).
+/// `SetTrigger`(name), `ResetTrigger`(name), `Play`(state)).
 void RegisterAnimComponents(Registry& registry);
 
 }  // namespace cadence

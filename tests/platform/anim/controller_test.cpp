@@ -23,7 +23,7 @@ std::shared_ptr<AnimationStateMachine> Machine(const std::string& text) {
 
 // Idle holds x at 0; "Go" plays Move (x 0 -> 10 over 1 s), which returns to Idle at its end.
 const char* kMover = R"({
-  "format": "animation-controller", "version": 1, "name": "Mover",
+  "type": "animation-controller", "format": 1, "name": "Mover",
   "parameters": [{"name": "Go", "type": "trigger"}, {"name": "Open", "type": "bool"}],
   "clips": [
     {"name": "Idle", "length": 0, "tracks": [{"property": "position.x", "keys": [{"time": 0, "value": 0}]}]},
@@ -232,7 +232,7 @@ class EaseSampling : public ::testing::TestWithParam<EaseCase> {};
 
 TEST_P(EaseSampling, SegmentShapes) {
     const EaseCase& c = GetParam();
-    std::string text = std::string(R"({"format": "animation-clip", "version": 1, "name": "E", "length": 2,
+    std::string text = std::string(R"({"type": "animation-clip", "format": 1, "name": "E", "length": 2,
       "tracks": [{"property": "position.y", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 10, "ease": "linear"},
         {"time": 2, "value": 20}]}]})");
     // The first segment takes the case's ease.
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Anim, EaseSampling,
 
 TEST(AnimationClip, KeysSharingATimeJumpAtThatTime) {
     std::string error;
-    auto clip = ParseAnimationClip(R"({"format": "animation-clip", "version": 1, "name": "J", "length": 1,
+    auto clip = ParseAnimationClip(R"({"type": "animation-clip", "format": 1, "name": "J", "length": 1,
       "tracks": [{"property": "rotation", "keys": [{"time": 0, "value": 0}, {"time": 0.5, "value": 90},
                   {"time": 0.5, "value": -90}, {"time": 1, "value": 0}]}]})",
                                    "jump", error);
@@ -274,7 +274,7 @@ TEST(AnimationClip, KeysSharingATimeJumpAtThatTime) {
 // ---- children, active switch, loops, relative tracks ------------------------------------------
 
 const char* kPanel = R"({
-  "format": "animation-controller", "version": 1, "name": "Panel",
+  "type": "animation-controller", "format": 1, "name": "Panel",
   "parameters": [{"name": "Hide", "type": "trigger"}],
   "clips": [
     {"name": "In", "length": 1, "tracks": [
@@ -359,7 +359,7 @@ TEST(AnimationController, MissingChildIsReportedAndOtherTracksStillPlay) {
 }
 
 TEST(AnimationController, LoopingClipWraps) {
-    Fixture f(R"({"format": "animation-controller", "version": 1, "name": "Spin",
+    Fixture f(R"({"type": "animation-controller", "format": 1, "name": "Spin",
       "clips": [{"name": "Spin", "length": 1, "loop": true,
                  "tracks": [{"property": "rotation", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 360}]}]}],
       "states": [{"name": "Spin", "clip": "Spin", "speed": 2}]})");
@@ -370,7 +370,7 @@ TEST(AnimationController, LoopingClipWraps) {
 }
 
 TEST(AnimationController, AnyStateTransitionRestartsItsTargetOnlyWhenAllowed) {
-    const char* text = R"({"format": "animation-controller", "version": 1, "name": "Pop",
+    const char* text = R"({"type": "animation-controller", "format": 1, "name": "Pop",
       "parameters": [{"name": "Pop", "type": "trigger"}, {"name": "Again", "type": "trigger"}],
       "clips": [{"name": "Pop", "length": 1, "tracks": [{"property": "position.x", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 10}]}]}],
       "states": [{"name": "Idle"}, {"name": "Pop", "clip": "Pop"}],
@@ -403,7 +403,7 @@ TEST(AnimationController, PlayJumpsToAStateAndUnknownStatesAreLogged) {
 }
 
 TEST(AnimationController, ExitTimeCountsInClipLengthsOfTheSourceState) {
-    Fixture f(R"({"format": "animation-controller", "version": 1, "name": "Twice",
+    Fixture f(R"({"type": "animation-controller", "format": 1, "name": "Twice",
       "clips": [{"name": "Loop", "length": 0.5, "loop": true, "tracks": [{"property": "position.x", "keys": [{"time": 0, "value": 1}]}]}],
       "states": [{"name": "Loop", "clip": "Loop"}, {"name": "After"}],
       "transitions": [{"from": "Loop", "to": "After", "exitTime": 2}]})");

@@ -140,7 +140,7 @@ class AnimFields : public ::testing::Test {
     Harness h;
 };
 
-const char* kFlash = R"({"format": "animation-controller", "version": 1, "name": "Flash",
+const char* kFlash = R"({"type": "animation-controller", "format": 1, "name": "Flash",
   "parameters": [{"name": "Go", "type": "trigger"}],
   "clips": [{"name": "Flash", "length": 1, "tracks": [
       {"component": "Tint", "field": "color.a", "relative": true, "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]},
@@ -192,7 +192,7 @@ TEST_F(AnimFields, FieldsThatCannotBeAnimatedAreReportedWithTheClip) {
         SceneObject* o = h.engine().CreateObject("Sprite");
         o->AddComponent<Tint>();
         std::string text =
-            std::string(R"({"format": "animation-controller", "version": 1, "name": "Bad",
+            std::string(R"({"type": "animation-controller", "format": 1, "name": "Bad",
           "clips": [{"name": "C", "length": 1, "tracks": [{)") +
             c.field + R"(, "keys": [{"time": 0, "value": 1}]}]}], "states": [{"name": "C", "clip": "C"}]})";
         Animate(o, Machine(text));
@@ -202,7 +202,7 @@ TEST_F(AnimFields, FieldsThatCannotBeAnimatedAreReportedWithTheClip) {
     }
 }
 
-const char* kEvents = R"({"format": "animation-controller", "version": 1, "name": "Events",
+const char* kEvents = R"({"type": "animation-controller", "format": 1, "name": "Events",
   "parameters": [{"name": "Go", "type": "trigger"}],
   "clips": [{"name": "Pop", "length": 0.5, "events": [
       {"time": 0.25, "component": "Burst", "operation": "Explosion"},
@@ -251,7 +251,7 @@ TEST_F(AnimFields, PausedClipCallsNoEventsUntilResumed) {
 TEST_F(AnimFields, LoopingClipCallsItsEventOncePerLoopEvenInLongFrames) {
     SceneObject* o = h.engine().CreateObject("Pad");
     auto* burst = o->AddComponent<Burst>();
-    Animate(o, Machine(R"({"format": "animation-controller", "version": 1, "name": "Beat",
+    Animate(o, Machine(R"({"type": "animation-controller", "format": 1, "name": "Beat",
       "clips": [{"name": "Beat", "length": 0.1, "loop": true,
                  "events": [{"time": 0.1, "component": "Burst", "operation": "Explosion"}]}],
       "states": [{"name": "Beat", "clip": "Beat"}]})"));
@@ -262,7 +262,7 @@ TEST_F(AnimFields, LoopingClipCallsItsEventOncePerLoopEvenInLongFrames) {
 TEST_F(AnimFields, EventThatSwitchesTheObjectOffStopsTheClipThere) {
     SceneObject* o = h.engine().CreateObject("Panel");
     auto* burst = o->AddComponent<Burst>();
-    Animate(o, Machine(R"({"format": "animation-controller", "version": 1, "name": "Exit",
+    Animate(o, Machine(R"({"type": "animation-controller", "format": 1, "name": "Exit",
       "clips": [{"name": "Out", "length": 1,
         "tracks": [{"property": "position.x", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 8}]}],
         "events": [{"time": 0.25, "component": "Burst", "operation": "Stop"},
@@ -300,7 +300,7 @@ TEST_F(AnimFields, EventsThatCannotBeCalledAreReported) {
         SceneObject* o = h.engine().CreateObject("Pad");
         o->AddComponent<Tint>();
         auto* burst = o->AddComponent<Burst>();
-        Animate(o, Machine(std::string(R"({"format": "animation-controller", "version": 1, "name": "E",
+        Animate(o, Machine(std::string(R"({"type": "animation-controller", "format": 1, "name": "E",
           "clips": [{"name": "C", "length": 1, "events": [{"time": 0, )") +
                            c.event + R"(}]}], "states": [{"name": "C", "clip": "C"}]})"));
         h.Frame(kFrame);

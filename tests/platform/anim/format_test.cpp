@@ -13,7 +13,7 @@ namespace {
 
 // A valid controller; each bad case replaces one piece of it.
 const std::string kGood = R"({
-  "format": "animation-controller", "version": 1, "name": "Good",
+  "type": "animation-controller", "format": 1, "name": "Good",
   "parameters": [{"name": "Show", "type": "trigger"}, {"name": "Open", "type": "bool", "default": true}],
   "clips": [{"name": "In", "length": 0.5, "tracks": [
       {"path": "Panel", "component": "SpriteDisplay", "field": "color.a",
@@ -83,10 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
     Anim, BadController,
     ::testing::Values(
         BadCase{"Syntax", R"("name": "Good",)", R"("name": "Good")", "bad.json:3: malformed JSON: ", true},
-        BadCase{"WrongFormat", "animation-controller", "animation-clip",
-                "bad.json: format: is \"animation-clip\", expected \"animation-controller\""},
-        BadCase{"NewerVersion", R"("version": 1)", R"("version": 7)",
-                "bad.json: version: 7 is newer than this build reads (1)"},
+        BadCase{"WrongType", "animation-controller", "animation-clip",
+                "bad.json: type: is \"animation-clip\", expected \"animation-controller\""},
+        BadCase{"NewerFormat", R"("format": 1)", R"("format": 7)",
+                "bad.json: format: 7 is newer than this build reads (1)"},
+        BadCase{"FormatNotAVersion", R"("format": 1)", R"("format": "1")",
+                "bad.json: format: expected the format version, an integer"},
         BadCase{"UnknownKey", R"("defaultState": "Idle")", R"("defaultstate": "Idle")",
                 "bad.json: defaultstate: unknown key"},
         BadCase{"DuplicateParameter", R"({"name": "Open", "type": "bool")",
@@ -138,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 TEST(AnimationFormat, ClipRecordsAreFoundThroughTheResolver) {
-    const std::string controller = R"({"format": "animation-controller", "version": 1, "name": "Shared",
+    const std::string controller = R"({"type": "animation-controller", "format": 1, "name": "Shared",
       "states": [{"name": "Fade", "clip": "anim/clips/fade"}]})";
     std::string error;
     EXPECT_FALSE(ParseAnimationController(controller, "c.json", error));
@@ -154,8 +156,8 @@ TEST(AnimationFormat, ClipRecordsAreFoundThroughTheResolver) {
             clipError = "no such clip";
             return nullptr;
         }
-        return ParseAnimationClip(
-            R"({"format": "animation-clip", "version": 1, "name": "Fade", "length": 1})", path, clipError);
+        return ParseAnimationClip(R"({"type": "animation-clip", "format": 1, "name": "Fade", "length": 1})",
+                                  path, clipError);
     };
     auto m = ParseAnimationController(controller, "c.json", error, resolve);
     ASSERT_TRUE(m) << error;
@@ -168,12 +170,11 @@ TEST(AnimationFormat, ControllerFileReadsClipRecordsBelowTheAssetsFolder) {
     fs::path root = fs::temp_directory_path() / ("cadence-anim-test-" + std::to_string(::getpid()));
     fs::create_directories(root / "anim" / "clips");
     std::ofstream(root / "anim" / "clips" / "fade.json")
-        << R"({"format": "animation-clip", "version": 1, "name": "Fade", "length": 1})";
-    std::ofstream(root / "anim" / "c.json")
-        << R"({"format": "animation-controller", "version": 1, "name": "C",
+        << R"({"type": "animation-clip", "format": 1, "name": "Fade", "length": 1})";
+    std::ofstream(root / "anim" / "c.json") << R"({"type": "animation-controller", "format": 1, "name": "C",
       "states": [{"name": "A", "clip": "anim/clips/fade"}, {"name": "B", "clip": "anim/clips/fade"}]})";
     std::ofstream(root / "anim" / "escape.json")
-        << R"({"format": "animation-controller", "version": 1, "name": "E",
+        << R"({"type": "animation-controller", "format": 1, "name": "E",
       "states": [{"name": "A", "clip": "anim/../../secret"}]})";
     std::string error;
     auto m = LoadAnimationControllerFile((root / "anim" / "c.json").string(), root.string(), error);
