@@ -22,9 +22,12 @@ namespace cadence {
 
 namespace {
 
-// Fixtures per shared static body: few bodies for Box2D's per-body loops, short fixture lists
-// for its linear DestroyFixture.
-constexpr int kBucketCapacity = 1024;
+// Fixtures per shared static body. Box2D walks every body several times a step (≈ 20 ns per
+// body), and DestroyFixture walks the body's fixture list from the newest (≈ 4.5 ns per
+// fixture): big buckets, and old fixtures are retired instead of destroyed (below).
+constexpr int kBucketCapacity = 16384;
+// A fixture with fewer younger ones than this in its bucket is destroyed at once.
+constexpr int kDirectDestroyDepth = 256;
 // Body-frame shape changes below this (units) are float noise, not edits.
 constexpr float kShapeEpsilon = 1e-4f;
 // Boxes thinner than this have no shape (Box2D welds closer points and rejects the polygon).
@@ -129,6 +132,7 @@ struct PhysicsWorld::Impl {
         b2Body* holder = nullptr;      // Box2D body holding the fixture
         int32_t bodySlot = -1;         // the PhysicsBody it belongs to (Body or Pending on it)
         int32_t bucket = -1;
+        int32_t bucketSeq = 0;  // creation number within its bucket
         int32_t moverIndex = -1;
         // Settings and pose as last built, for change detection.
         bool trigger = false;
@@ -170,9 +174,14 @@ struct PhysicsWorld::Impl {
         EventKind kind;
     };
 
+    // A shared static body. A removed fixture deep in its list is retired: its user data is
+    // cleared, which every callback and query below reads as "not there", and PreSolve switches
+    // off any contact it still has. The body, retired fixtures and all, is destroyed once none
+    // of its fixtures is live.
     struct Bucket {
-        b2Body* body = nullptr;
-        int count = 0;
+        b2Body* body = nullptr;  // nullptr: free slot
+        int created = 0;
+        int live = 0;
     };
 
     // The 32-layer test (Box2D's own filter bits are 16 wide), on the layers as built.
@@ -180,6 +189,7 @@ struct PhysicsWorld::Impl {
       public:
         explicit LayerFilter(Impl& w) : w_(w) {}
         bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+            if (Retired(a) || Retired(b)) return false;
             const ColliderRec& ra = w_.colliders[static_cast<size_t>(w_.SlotOf(a))];
             const ColliderRec& rb = w_.colliders[static_cast<size_t>(w_.SlotOf(b))];
             return (Layers().masks[static_cast<size_t>(ra.layer)] >> rb.layer) & 1u;
@@ -195,7 +205,9 @@ struct PhysicsWorld::Impl {
         void BeginContact(b2Contact* contact) override { w_.OnBegin(contact); }
         void EndContact(b2Contact* contact) override { w_.OnEnd(contact); }
         void PreSolve(b2Contact* contact, const b2Manifold*) override {
-            if (w_.Driven(contact->GetFixtureA()->GetBody()) || w_.Driven(contact->GetFixtureB()->GetBody()))
+            b2Fixture* a = contact->GetFixtureA();
+            b2Fixture* b = contact->GetFixtureB();
+            if (w_.Driven(a->GetBody()) || w_.Driven(b->GetBody()) || Retired(a) || Retired(b))
                 contact->SetEnabled(false);
         }
 
@@ -240,7 +252,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> freePairs;
     std::unordered_map<uint64_t, uint32_t> pairIndex;
     std::vector<Bucket> buckets;
-    std::vector<int32_t> bucketsWithRoom;
+    int32_t openBucket = -1;
     std::vector<int32_t> movers;
     std::vector<int32_t> syncQueue;
     std::vector<Event> events;
@@ -263,6 +275,7 @@ struct PhysicsWorld::Impl {
     }
 
     int32_t SlotOf(b2Fixture* f) const { return static_cast<int32_t>(f->GetUserData().pointer) - 1; }
+    static bool Retired(b2Fixture* f) { return f->GetUserData().pointer == 0; }
 
     PhysicsBody* NearestBody(const Collider& c, const PhysicsBody* ignore) const {
         for (const Transform* t = &c.transform(); t; t = t->parent()) {
@@ -307,17 +320,21 @@ struct PhysicsWorld::Impl {
         return holder->CreateFixture(&def);
     }
 
-    int32_t BucketWithRoom() {
-        while (!bucketsWithRoom.empty() &&
-               buckets[static_cast<size_t>(bucketsWithRoom.back())].count >= kBucketCapacity)
-            bucketsWithRoom.pop_back();
-        if (bucketsWithRoom.empty()) {
-            b2BodyDef def;
-            def.type = b2_staticBody;
-            buckets.push_back({world.CreateBody(&def), 0});
-            bucketsWithRoom.push_back(static_cast<int32_t>(buckets.size() - 1));
+    int32_t OpenBucket() {
+        if (openBucket >= 0 && buckets[static_cast<size_t>(openBucket)].created < kBucketCapacity)
+            return openBucket;
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        Bucket fresh{world.CreateBody(&def), 0, 0};
+        auto freeSlot = std::find_if(buckets.begin(), buckets.end(), [](const Bucket& b) { return !b.body; });
+        if (freeSlot != buckets.end()) {
+            *freeSlot = fresh;
+            openBucket = static_cast<int32_t>(freeSlot - buckets.begin());
+        } else {
+            buckets.push_back(fresh);
+            openBucket = static_cast<int32_t>(buckets.size() - 1);
         }
-        return bucketsWithRoom.back();
+        return openBucket;
     }
 
     // Builds the collider's fixture where it belongs now. The record has no fixture on entry.
@@ -357,10 +374,11 @@ struct PhysicsWorld::Impl {
             movers.push_back(slot);
         } else {
             r.home = Home::Fixed;
-            r.bucket = BucketWithRoom();
+            r.bucket = OpenBucket();
             Bucket& bucket = buckets[static_cast<size_t>(r.bucket)];
             r.holder = bucket.body;
-            ++bucket.count;
+            r.bucketSeq = bucket.created++;
+            ++bucket.live;
             ++fixedCount;
             std::copy(r.worldCorners, r.worldCorners + 4, r.shapeCorners);
         }
@@ -389,12 +407,30 @@ struct PhysicsWorld::Impl {
         ToFrame(world, xf, out);
     }
 
+    // Box2D will not report the end of a retired fixture's contacts: end them here.
+    void DetachContacts(int32_t slot, const b2Fixture* fixture) {
+        if (colliders[static_cast<size_t>(slot)].pairCount == 0) return;
+        for (auto& p : pairs) {
+            if (!p.live || !p.contact || (p.a != slot && p.b != slot)) continue;
+            if (p.contact->GetFixtureA() != fixture && p.contact->GetFixtureB() != fixture) continue;
+            if (p.touching) --touching;
+            p.touching = false;
+            p.contact = nullptr;
+        }
+    }
+
     // Removes the fixture (and a mover's own body). Pairs are kept: a rebuilt fixture that still
     // touches continues the same contact.
     void Unplace(int32_t slot) {
         ColliderRec& r = colliders[static_cast<size_t>(slot)];
         if (r.home == Home::Entering) return;
-        if (r.fixture) r.holder->DestroyFixture(r.fixture);
+        if (r.fixture && r.home == Home::Fixed &&
+            buckets[static_cast<size_t>(r.bucket)].created - r.bucketSeq > kDirectDestroyDepth) {
+            DetachContacts(slot, r.fixture);
+            r.fixture->GetUserData().pointer = 0;  // retired
+        } else if (r.fixture) {
+            r.holder->DestroyFixture(r.fixture);
+        }
         r.fixture = nullptr;
         switch (r.home) {
             case Home::Mover: {
@@ -408,8 +444,13 @@ struct PhysicsWorld::Impl {
             }
             case Home::Fixed: {
                 Bucket& bucket = buckets[static_cast<size_t>(r.bucket)];
-                if (bucket.count-- == kBucketCapacity) bucketsWithRoom.push_back(r.bucket);
                 --fixedCount;
+                if (--bucket.live == 0) {
+                    // Nothing live is left: the body goes with its retired fixtures.
+                    world.DestroyBody(bucket.body);
+                    bucket = Bucket{};
+                    if (openBucket == r.bucket) openBucket = -1;
+                }
                 r.bucket = -1;
                 break;
             }
@@ -619,6 +660,7 @@ struct PhysicsWorld::Impl {
     // ---- contacts -----------------------------------------------------------------------------
 
     void OnBegin(b2Contact* contact) {
+        if (Retired(contact->GetFixtureA()) || Retired(contact->GetFixtureB())) return;
         int32_t sa = SlotOf(contact->GetFixtureA()), sb = SlotOf(contact->GetFixtureB());
         ColliderRec& ra = colliders[static_cast<size_t>(sa)];
         ColliderRec& rb = colliders[static_cast<size_t>(sb)];
@@ -655,6 +697,7 @@ struct PhysicsWorld::Impl {
     }
 
     void OnEnd(b2Contact* contact) {
+        if (Retired(contact->GetFixtureA()) || Retired(contact->GetFixtureB())) return;
         const ColliderRec& ra = colliders[static_cast<size_t>(SlotOf(contact->GetFixtureA()))];
         const ColliderRec& rb = colliders[static_cast<size_t>(SlotOf(contact->GetFixtureB()))];
         if (!ra.c || !rb.c) return;
@@ -1033,6 +1076,7 @@ struct PhysicsWorld::Impl {
             std::optional<RaycastHit> best;
             float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal,
                                 float fraction) override {
+                if (Retired(f)) return -1.0f;
                 const ColliderRec& r = w->colliders[static_cast<size_t>(w->SlotOf(f))];
                 if (f->IsSensor() && !hitTriggers) return -1.0f;
                 if (!((mask >> r.layer) & 1u)) return -1.0f;

@@ -237,3 +237,84 @@ TEST_F(BodyTest, WorldDiesWithItsEngine) {
 
 }  // namespace
 }  // namespace cadence::testing
+
+namespace cadence::testing {
+namespace {
+
+// Fixed geometry is retired rather than destroyed once many boxes were made after it; a retired
+// box must be gone for contacts, pushing and ray casts alike.
+class RetiredGeometryTest : public BodyTest {
+  protected:
+    // A floor followed by enough other boxes to bury it deep in the shared body.
+    SceneObject* OldFloor() {
+        SceneObject* floor = MakeBox("Floor", {0, 0}, {20, 1});
+        for (int i = 0; i < 600; ++i) MakeBox("Filler", {100.0f + 2.0f * static_cast<float>(i), 0}, {1, 1});
+        return floor;
+    }
+};
+
+TEST_F(RetiredGeometryTest, CrateFallsThroughWhenItsFloorIsSwitchedOff) {
+    SceneObject* floor = OldFloor();
+    SceneObject* crate = Engine::Current().CreateObject("Crate");
+    crate->transform().SetPosition({0, 1.2f});
+    auto* rb = crate->AddComponent<PhysicsBody>();
+    crate->AddComponent<BoxCollider>();
+    crate->AddComponent<ContactLog>();
+    for (int i = 0; i < 50; ++i) h.Frame(kStep);
+    ASSERT_NEAR(rb->position().y, 1.0f, 0.02f);
+    ASSERT_EQ(CountNotes("Crate", "Enter", "Floor"), 1);
+    floor->SetActive(false);
+    EXPECT_EQ(CountNotes("Crate", "Exit", "Floor"), 1);
+    for (int i = 0; i < 50; ++i) h.Frame(kStep);
+    EXPECT_LT(rb->position().y, -2.0f);
+    EXPECT_FALSE(Physics::Raycast({0, 5}, {0, -1}, 4.9f));
+    EXPECT_EQ(CountNotes("Crate", "Enter", "Floor"), 1);
+    // Back on, it holds again (a new fixture).
+    floor->SetActive(true);
+    rb->SetPosition({0, 1.2f});
+    rb->SetVelocity({0, 0});
+    for (int i = 0; i < 50; ++i) h.Frame(kStep);
+    EXPECT_NEAR(rb->position().y, 1.0f, 0.02f);
+    EXPECT_EQ(CountNotes("Crate", "Enter", "Floor"), 2);
+}
+
+TEST_F(RetiredGeometryTest, OldFloorSyncedAwayEndsTheContact) {
+    SceneObject* floor = OldFloor();
+    MakePlayer({0, 0.99f});
+    h.Frame(kStep);
+    h.Frame(kStep);
+    ASSERT_EQ(CountNotes("Player", "Enter", "Floor"), 1);
+    floor->transform().SetPosition({0, -10});
+    floor->GetComponent<BoxCollider>()->Sync();
+    h.Frame(kStep);
+    h.Frame(kStep);
+    EXPECT_EQ(CountNotes("Player", "Exit", "Floor"), 1);
+    int stays = CountNotes("Player", "Stay", "Floor");
+    for (int i = 0; i < 5; ++i) h.Frame(kStep);
+    EXPECT_EQ(CountNotes("Player", "Stay", "Floor"), stays);
+    auto hit = Physics::Raycast({5, 5}, {0, -1}, 20);  // beside the player
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, -9.5f, 1e-4);
+}
+
+TEST_F(RetiredGeometryTest, SharedBodiesGoWhenTheirGeometryIsGone) {
+    std::vector<SceneObject*> boxes;
+    for (int i = 0; i < 40000; ++i) boxes.push_back(MakeBox("Box", {static_cast<float>(i), 0}, {1, 1}));
+    h.Frame(kStep);
+    int shared = World().stats().box2dBodies;
+    EXPECT_GE(shared, 2);
+    EXPECT_LE(shared, 4);
+    for (SceneObject* b : boxes) Engine::Current().Destroy(b);
+    h.Frame(kStep);
+    EXPECT_EQ(World().stats().box2dBodies, 0);
+    EXPECT_EQ(World().stats().staticColliders, 0);
+    EXPECT_FALSE(Physics::Raycast({-5, 0}, {1, 0}, 1000));
+    // And the world takes new geometry as before.
+    MakeBox("Again", {3, 0}, {1, 1});
+    auto hit = Physics::Raycast({-5, 0}, {1, 0}, 1000);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name, "Again");
+}
+
+}  // namespace
+}  // namespace cadence::testing
