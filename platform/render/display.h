@@ -38,6 +38,9 @@ class Display : public Component {
     virtual bool WorldBounds(const Affine& toWorld, Rect2& out) const = 0;
     /// Appends this display's geometry.
     virtual void Draw(DrawContext& context, const Affine& toWorld) const = 0;
+    /// The picture most of its geometry uses (displays sorted equal are grouped by it so that they
+    /// share draw calls); nullptr for flat colour.
+    virtual const Texture* BatchTexture() const { return nullptr; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -48,6 +51,12 @@ class Display : public Component {
     friend class Renderer;
     uint64_t serial_ = 0;
     bool visible_ = false;
+    // The sorting layer's index, looked up again only when the name or the layer list changes.
+    std::string cachedLayerName_;
+    int cachedLayerIndex_ = -1;
+    uint64_t cachedLayerGeneration_ = 0;
+    // Sort keys as of the last frame: the renderer sorts again only when one changes.
+    uint64_t sortKey_ = 0, sortKey2_ = 0;
     RegistrySlot slot_;
 };
 

@@ -65,7 +65,9 @@ void DrawList::Submit(SDL_Renderer* renderer) const {
     for (const DrawBatch& b : batches_) {
         if (b.indexCount == 0) continue;
         SDL_Texture* tex = nullptr;
-        SDL_BlendMode mode = b.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        const SDL_BlendMode mode = b.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                                   : b.blend == BlendMode::Opaque ? SDL_BLENDMODE_NONE
+                                                                  : SDL_BLENDMODE_BLEND;
         if (b.texture) {
             tex = b.texture->Get(renderer);
             if (!tex) continue;  // logged by the texture
@@ -90,7 +92,7 @@ DrawContext::DrawContext(DrawList& list, Rect2 view, int /*width*/, int height)
 void DrawContext::Quad(Texture* texture, BlendMode blend, const Vec2 (&world)[4], const Vec2 (&uv)[4],
                        Color color) {
     Color32 c = Color32::From(color);
-    if (c.a == 0 && blend == BlendMode::Alpha) return;
+    if (c.a == 0 && blend != BlendMode::Opaque) return;
     Vertex v[4];
     for (int i = 0; i < 4; ++i) {
         Vec2 p = ToPixels(world[i]);

@@ -31,7 +31,7 @@ void LineDisplay::Draw(DrawContext& ctx, const Affine& m) const {
     const std::vector<Vec2> pts = WorldPoints(*this, m);
     if (pts.size() < 2) return;
     const Material* mat = material.get();
-    const Color tint = mat ? color * mat->GetColor(props::kColor) : color;
+    const Color tint = mat ? color * mat->color() : color;
     float total = 0;
     for (size_t i = 1; i < pts.size(); ++i) total += Vec2::Distance(pts[i - 1], pts[i]);
     std::vector<strip::Node> nodes;

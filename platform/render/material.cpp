@@ -12,6 +12,11 @@ std::shared_ptr<Material> Material::Clone() const {
     return std::make_shared<Material>(*this);
 }
 
+void Material::SetColor(const std::string& property, Color value) {
+    colors_[property] = value;
+    if (property == "_Color") color_ = value;
+}
+
 Color Material::GetColor(const std::string& property, Color fallback) const {
     auto it = colors_.find(property);
     return it == colors_.end() ? fallback : it->second;

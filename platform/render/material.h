@@ -18,7 +18,9 @@ namespace cadence {
 ///  Particles:    "_MainTex" (flat colour when unset) × the particle's colour × "_EmisColor".
 enum class MaterialKind { TintedSprite, Background, Particles };
 
-enum class BlendMode { Alpha, Additive };
+/// Opaque writes the picture without blending (the renderer picks it for fully opaque layers that
+/// cover what is behind them anyway; it saves reading the frame back on slow fill-rate devices).
+enum class BlendMode { Alpha, Additive, Opaque };
 
 /// Held by std::shared_ptr<Material>; every display keeps a pointer to the same one.
 class Material {
@@ -34,10 +36,10 @@ class Material {
     BlendMode blend = BlendMode::Alpha;
 
     /// Colour properties ("_Color", "_EmisColor", ...); unset ones read as `fallback`.
-    void SetColor(const std::string& property, Color value) { colors_[property] = value; }
+    void SetColor(const std::string& property, Color value);
     Color GetColor(const std::string& property, Color fallback = Color::White()) const;
-    /// Shorthand for "_Color".
-    Color color() const { return GetColor("_Color"); }
+    /// "_Color" (white when unset), without a look-up: the displays read it every frame.
+    Color color() const { return color_; }
     void SetColor(Color value) { SetColor("_Color", value); }
 
     void SetFloat(const std::string& property, float value) { floats_[property] = value; }
@@ -65,6 +67,7 @@ class Material {
   private:
     MaterialKind kind_;
     std::string name_;
+    Color color_ = Color::White();
     std::unordered_map<std::string, Color> colors_;
     std::unordered_map<std::string, float> floats_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;

@@ -29,6 +29,9 @@ class MeshDisplay : public ComponentBase<MeshDisplay, Display> {
 
     bool WorldBounds(const Affine& toWorld, Rect2& out) const override;
     void Draw(DrawContext& context, const Affine& toWorld) const override;
+    const Texture* BatchTexture() const override {
+        return material ? material->mainTexture().get() : nullptr;
+    }
 };
 
 }  // namespace cadence

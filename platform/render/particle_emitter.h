@@ -92,6 +92,9 @@ class ParticleEmitter : public ComponentBase<ParticleEmitter, Display> {
     void Update() override;
     bool WorldBounds(const Affine& toWorld, Rect2& out) const override;
     void Draw(DrawContext& context, const Affine& toWorld) const override;
+    const Texture* BatchTexture() const override {
+        return material ? material->mainTexture().get() : nullptr;
+    }
 
   private:
     std::vector<Particle> particles_;

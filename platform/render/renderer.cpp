@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -20,6 +22,7 @@ namespace {
 struct LayerTable {
     std::vector<std::string> names{"Default"};
     std::set<std::string> reported;
+    uint64_t generation = 1;
 };
 LayerTable& Layers() {
     static LayerTable table;
@@ -33,6 +36,11 @@ void SortingLayers::Set(std::vector<std::string> backToFront) {
     }
     Layers().names = std::move(backToFront);
     Layers().reported.clear();
+    ++Layers().generation;
+}
+
+uint64_t SortingLayers::generation() {
+    return Layers().generation;
 }
 
 const std::vector<std::string>& SortingLayers::Names() {
@@ -100,6 +108,7 @@ void Renderer::Register(Display& d) {
     d.slot_.index = displays_.size();
     d.visible_ = false;
     displays_.push_back(&d);
+    sortDirty_ = true;
 }
 
 void Renderer::Unregister(Display& d) {
@@ -111,6 +120,7 @@ void Renderer::Unregister(Display& d) {
     displays_.pop_back();
     d.slot_.renderer = nullptr;
     d.visible_ = false;
+    sortDirty_ = true;
 }
 
 void Renderer::RegisterCamera(Camera& c) {
@@ -149,39 +159,101 @@ namespace {
 bool SeesLayer(const Camera& c, int layer) {
     return layer < 0 || layer > 31 || ((c.cullingMask >> layer) & 1);
 }
+
+// Orders floats as unsigned integers, largest (farthest) z first.
+uint64_t ZKey(float z) {
+    uint32_t bits;
+    std::memcpy(&bits, &z, sizeof bits);
+    bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);  // ascending as unsigned
+    return static_cast<uint32_t>(~bits);                         // then flipped: descending
+}
 }  // namespace
+
+namespace {
+// The transform's local matrix; unrotated and z-only-rotated transforms (nearly all of a 2D scene)
+// skip the quaternion.
+Affine LocalMatrix(const Transform& t) {
+    const Vec3 e = t.localEulerAngles(), s = t.localScale(), p = t.localPosition();
+    if (e.x != 0 || e.y != 0) return Affine::TRS(p, Quat::FromEuler(e), s);
+    float c = 1, sn = 0;
+    if (e.z != 0) {
+        const float r = e.z * kDeg2Rad;
+        c = std::cos(r);
+        sn = std::sin(r);
+    }
+    Affine a;
+    a.m[0][0] = c * s.x, a.m[0][1] = -sn * s.y, a.m[0][2] = 0, a.m[0][3] = p.x;
+    a.m[1][0] = sn * s.x, a.m[1][1] = c * s.y, a.m[1][2] = 0, a.m[1][3] = p.y;
+    a.m[2][0] = 0, a.m[2][1] = 0, a.m[2][2] = s.z, a.m[2][3] = p.z;
+    return a;
+}
+}  // namespace
+
+const Affine& Renderer::WorldMatrix(const Transform& t) {
+    auto it = parentMatrices_.find(&t);
+    if (it != parentMatrices_.end()) return it->second;
+    Affine m = LocalMatrix(t);
+    if (const Transform* p = t.parent()) m = WorldMatrix(*p) * m;
+    return parentMatrices_.emplace(&t, m).first->second;
+}
 
 void Renderer::PrepareFrame(int /*width*/, int /*height*/) {
     const size_t n = displays_.size();
     matrices_.resize(n);
     bounds_.resize(n);
     hasBounds_.resize(n);
+    parentMatrices_.clear();
     for (size_t i = 0; i < n; ++i) {
         Display* d = displays_[i];
-        matrices_[i] = d->transform().localToWorld();
+        const Transform& t = d->transform();
+        matrices_[i] = t.parent() ? WorldMatrix(*t.parent()) * LocalMatrix(t) : LocalMatrix(t);
         hasBounds_[i] = d->WorldBounds(matrices_[i], bounds_[i]) ? 1 : 0;
     }
 }
 
+void Renderer::UpdateSortKeys() {
+    const uint64_t generation = SortingLayers::generation();
+    for (size_t i = 0; i < displays_.size(); ++i) {
+        Display* d = displays_[i];
+        if (d->cachedLayerGeneration_ != generation || d->cachedLayerName_ != d->sortingLayer) {
+            d->cachedLayerIndex_ = SortingLayers::IndexOf(d->sortingLayer);
+            d->cachedLayerName_ = d->sortingLayer;
+            d->cachedLayerGeneration_ = generation;
+        }
+        const auto layer = static_cast<uint64_t>(d->cachedLayerIndex_);
+        const auto order = static_cast<uint64_t>(static_cast<uint32_t>(d->sortingOrder) ^ 0x80000000u);
+        const Texture* tex = d->BatchTexture();
+        const uint64_t key = (layer << 32) | order;
+        const uint64_t key2 = (ZKey(matrices_[i].m[2][3]) << 32) | ((tex ? tex->id() : 0) & 0xffffffffu);
+        if (key != d->sortKey_ || key2 != d->sortKey2_) {
+            d->sortKey_ = key;
+            d->sortKey2_ = key2;
+            sortDirty_ = true;
+        }
+    }
+    if (!sortDirty_) return;
+    sorted_ = displays_;
+    std::sort(sorted_.begin(), sorted_.end(), [](const Display* a, const Display* b) {
+        if (a->sortKey_ != b->sortKey_) return a->sortKey_ < b->sortKey_;
+        if (a->sortKey2_ != b->sortKey2_) return a->sortKey2_ < b->sortKey2_;
+        return a->serial_ < b->serial_;
+    });
+    sortDirty_ = false;
+}
+
 void Renderer::Collect(const Camera& camera, const Rect2& view, std::vector<Item>& out) const {
     out.clear();
-    for (size_t i = 0; i < displays_.size(); ++i) {
+    for (Display* d : sorted_) {
+        const size_t i = d->slot_.index;
         if (!hasBounds_[i] || !bounds_[i].Overlaps(view)) continue;
-        Display* d = displays_[i];
         if (!SeesLayer(camera, d->gameObject().layer)) continue;
-        const auto layer = static_cast<uint64_t>(SortingLayers::IndexOf(d->sortingLayer));
-        const auto order = static_cast<uint64_t>(static_cast<uint32_t>(d->sortingOrder) ^ 0x80000000u);
-        out.push_back({(layer << 32) | order, matrices_[i].m[2][3], d->serial_, d, i});
+        out.push_back({d, i});
     }
-    std::sort(out.begin(), out.end(), [](const Item& a, const Item& b) {
-        if (a.key != b.key) return a.key < b.key;
-        if (a.z != b.z) return a.z > b.z;  // farther first
-        return a.serial < b.serial;
-    });
 }
 
 void Renderer::BuildDrawList(const Camera& camera, int width, int height, DrawList& out) {
     PrepareFrame(width, height);
+    UpdateSortKeys();
     const Rect2 view = camera.ViewRect(width, height);
     Collect(camera, view, items_);
     out.Clear();
@@ -192,11 +264,23 @@ void Renderer::BuildDrawList(const Camera& camera, int width, int height, DrawLi
 void Renderer::DrawCameras(SDL_Renderer* r, int width, int height) {
     stats_.drawn = stats_.batches = stats_.vertices = 0;
     const std::vector<Camera*> cams = SortedCameras();
+    UpdateSortKeys();
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    if (!cams.empty()) {
-        const Color32 bg = Color32::From(cams.front()->backgroundColor);
+    const Color32 bg = cams.empty() ? Color32{0, 0, 0, 255} : Color32::From(cams.front()->backgroundColor);
+    // Clearing covers the whole target: when the view fills it, clear straight to the background;
+    // otherwise clear the bars black and fill the view.
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(r, &outW, &outH);
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(r, &scaleX, &scaleY);
+    const bool fills = std::lround(static_cast<float>(width) * scaleX) == outW &&
+                       std::lround(static_cast<float>(height) * scaleY) == outH;
+    if (fills) {
+        SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+        SDL_RenderClear(r);
+    } else {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
         SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
         const SDL_Rect all{0, 0, width, height};
         SDL_RenderFillRect(r, &all);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -27,6 +28,8 @@ class SortingLayers {
     static void Set(std::vector<std::string> backToFront);
     static const std::vector<std::string>& Names();
     static int IndexOf(const std::string& name);
+    /// Changes whenever the list is set.
+    static uint64_t generation();
     /// {"version": 1, "layers": ["Background", ...]}; false with error naming the file and problem.
     static bool LoadFile(const std::filesystem::path& path, std::string& error);
 };
@@ -96,13 +99,12 @@ class Renderer : public EngineSystem {
 
   private:
     struct Item {
-        uint64_t key;  // layer, then order
-        float z;
-        uint64_t serial;
         Display* display;
         size_t frameIndex;
     };
     void PrepareFrame(int width, int height);
+    void UpdateSortKeys();
+    const Affine& WorldMatrix(const Transform& t);
     void Collect(const Camera& camera, const Rect2& view, std::vector<Item>& out) const;
     void DrawCameras(SDL_Renderer* renderer, int width, int height);
 
@@ -120,9 +122,14 @@ class Renderer : public EngineSystem {
 
     // Per-frame scratch, reused to keep allocation out of the frame.
     std::vector<Affine> matrices_;
+    std::unordered_map<const Transform*, Affine> parentMatrices_;  // this frame's, shared by siblings
     std::vector<Rect2> bounds_;
     std::vector<uint8_t> hasBounds_;
     std::vector<Item> items_;
+    // Every known display in drawing order (layer, order, farther z, picture, creation); sorted
+    // again only when the set of displays or one of their keys changed.
+    std::vector<Display*> sorted_;
+    bool sortDirty_ = true;
     DrawList list_;
 };
 

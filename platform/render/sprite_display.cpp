@@ -40,6 +40,14 @@ bool SpriteDisplay::WorldBounds(const Affine& toWorld, Rect2& out) const {
     return true;
 }
 
+const Texture* SpriteDisplay::BatchTexture() const {
+    if (material && material->kind() == MaterialKind::Background) {
+        if (const Texture* t = material->GetTexture(props::kFirstTex).get()) return t;
+    }
+    if (sprite && sprite->texture) return sprite->texture.get();
+    return material ? material->mainTexture().get() : nullptr;
+}
+
 void SpriteDisplay::Draw(DrawContext& ctx, const Affine& m) const {
     const Material* mat = material.get();
     const MaterialKind kind = mat ? mat->kind() : MaterialKind::TintedSprite;
@@ -52,7 +60,7 @@ void SpriteDisplay::Draw(DrawContext& ctx, const Affine& m) const {
 
     if (kind == MaterialKind::Background) {
         if (Texture* first = mat->GetTexture(props::kFirstTex).get()) {
-            const Color tint = color * mat->GetColor(props::kColor);
+            const Color tint = color * mat->color();
             const float blendValue = std::clamp(mat->GetFloat(props::kBlend), 0.0f, 1.0f);
             Texture* second = mat->GetTexture(props::kSecondTex).get();
             auto layer = [&](Texture* tex, const std::string& prop, float alpha) {
@@ -60,7 +68,10 @@ void SpriteDisplay::Draw(DrawContext& ctx, const Affine& m) const {
                 const Vec2 sc = mat->GetTextureScale(prop);
                 Color c = tint;
                 c.a *= alpha;
-                ctx.RepeatingQuad(tex, blend, world, off, off + Vec2{std::fabs(sc.x), std::fabs(sc.y)}, c);
+                // A fully opaque picture hides what is behind it: no need to blend.
+                const BlendMode mode =
+                    blend == BlendMode::Alpha && tex->opaque() && c.a >= 1 ? BlendMode::Opaque : blend;
+                ctx.RepeatingQuad(tex, mode, world, off, off + Vec2{std::fabs(sc.x), std::fabs(sc.y)}, c);
             };
             // The second picture fades in over the first; fully faded in, the first is hidden.
             if (!(second && blendValue >= 1)) layer(first, props::kFirstTex, 1);
@@ -82,9 +93,13 @@ void SpriteDisplay::Draw(DrawContext& ctx, const Affine& m) const {
     }
     if (!tex) return;
     Color tint = color;
-    if (mat) tint = tint * mat->GetColor(kind == MaterialKind::Particles ? props::kEmisColor : props::kColor);
+    if (mat)
+        tint = tint * (kind == MaterialKind::Particles ? mat->GetColor(props::kEmisColor) : mat->color());
     const Vec2 uv[4] = {{uv0.x, uv1.y}, {uv1.x, uv1.y}, {uv1.x, uv0.y}, {uv0.x, uv0.y}};
-    ctx.Quad(tex, blend, world, uv, tint);
+    // An opaque picture at full alpha looks the same unblended, and costs less to fill.
+    const BlendMode mode =
+        blend == BlendMode::Alpha && tint.a >= 1 && tex->opaque() ? BlendMode::Opaque : blend;
+    ctx.Quad(tex, mode, world, uv, tint);
 }
 
 }  // namespace cadence

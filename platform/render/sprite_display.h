@@ -25,6 +25,7 @@ class SpriteDisplay : public ComponentBase<SpriteDisplay, Display> {
 
     bool WorldBounds(const Affine& toWorld, Rect2& out) const override;
     void Draw(DrawContext& context, const Affine& toWorld) const override;
+    const Texture* BatchTexture() const override;
 };
 
 }  // namespace cadence

@@ -11,7 +11,7 @@
 namespace cadence {
 
 Color32 Color32::From(Color c) {
-    auto ch = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto ch = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
@@ -22,16 +22,25 @@ std::vector<Texture*>& LiveTextures() {
     static auto* live = new std::vector<Texture*>();
     return *live;
 }
+bool AllOpaque(const std::vector<uint8_t>& rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+        if (rgba[i] != 255) return false;
+    }
+    return true;
+}
 }  // namespace
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba,
                                              std::string name) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return nullptr;
+    static uint64_t nextId = 0;
     std::shared_ptr<Texture> t(new Texture());
+    t->id_ = ++nextId;
     t->name_ = std::move(name);
     t->width_ = width;
     t->height_ = height;
     t->pixels_ = std::move(rgba);
+    t->opaque_ = AllOpaque(t->pixels_);
     LiveTextures().push_back(t.get());
     return t;
 }
@@ -84,6 +93,7 @@ bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     width_ = width;
     height_ = height;
     pixels_ = std::move(rgba);
+    opaque_ = AllOpaque(pixels_);
     ++version_;
     return true;
 }

@@ -37,9 +37,13 @@ class Texture {
     Texture& operator=(const Texture&) = delete;
 
     const std::string& name() const { return name_; }
+    /// Creation order within the process (draw order groups equal-sorted displays by picture).
+    uint64_t id() const { return id_; }
     int width() const { return width_; }
     int height() const { return height_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    /// Every pixel has alpha 255.
+    bool opaque() const { return opaque_; }
     /// Replaces the pixels (same size or new size); every renderer re-uploads on next use.
     bool SetPixels(int width, int height, std::vector<uint8_t> rgba);
 
@@ -60,9 +64,11 @@ class Texture {
         uint64_t version;
     };
     std::string name_;
+    uint64_t id_ = 0;
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     uint64_t version_ = 1;
+    bool opaque_ = false;
     std::vector<Upload> uploads_;
     bool reportedError_ = false;
 };

@@ -40,7 +40,7 @@ bool Trail::WorldBounds(const Affine& m, Rect2& out) const {
 void Trail::Draw(DrawContext& ctx, const Affine& m) const {
     const float now = Time::time();
     const Material* mat = material.get();
-    const Color tint = mat ? mat->GetColor(props::kColor) : Color::White();
+    const Color tint = mat ? mat->color() : Color::White();
     std::vector<strip::Node> nodes;
     nodes.reserve(points_.size() + 1);
     auto node = [&](Vec2 p, float born) {

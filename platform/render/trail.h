@@ -28,6 +28,9 @@ class Trail : public ComponentBase<Trail, Display> {
     void LateUpdate() override;
     bool WorldBounds(const Affine& toWorld, Rect2& out) const override;
     void Draw(DrawContext& context, const Affine& toWorld) const override;
+    const Texture* BatchTexture() const override {
+        return material ? material->mainTexture().get() : nullptr;
+    }
 
   private:
     struct Point {

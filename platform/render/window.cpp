@@ -48,6 +48,8 @@ void WindowEvents::OnFrameStart() {
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    // We never mix our own GL calls with SDL's, so SDL may batch even when a driver is named.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     std::unique_ptr<Window> w(new Window());
     w->window_ =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
