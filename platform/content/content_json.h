@@ -1,0 +1,36 @@
+#pragma once
+// Content JSON text: parsing with line numbers in errors, finding where a value stands in its
+// text, and the layout files are saved in.
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/content/registry.h"
+
+namespace cadence::content_json {
+
+/// Deepest nesting a content file may have; deeper files are refused before anything walks them.
+constexpr size_t kMaxDepth = 128;
+
+/// Parses `text`; throws ContentError "<label>:<line>: malformed JSON: <reason>", also for
+/// nesting deeper than kMaxDepth.
+ContentJson Parse(std::string_view text, const std::string& label);
+
+/// A step from a value to one of its members: an object key or an array index.
+using PathStep = std::variant<std::string, size_t>;
+
+/// The steps from `root` to `node` (found by address); empty when node is root or not inside it.
+std::vector<PathStep> PathTo(const ContentJson& root, const ContentJson* node);
+
+/// 1-based line in `text` where the value at `path` starts; 0 when it cannot be found.
+int LineOf(std::string_view text, const std::vector<PathStep>& path);
+
+/// 1-based line of byte `offset` in `text`.
+int LineAtOffset(std::string_view text, size_t offset);
+
+/// The saved layout: two-space indents, short containers on one line. Throws ContentError for
+/// strings that are not UTF-8.
+std::string Format(const ContentJson& value);
+
+}  // namespace cadence::content_json
