@@ -1,0 +1,19 @@
+#pragma once
+// Registration of the shell's component and asset types with the content layer; the app calls
+// both once at start-up (tests call them too).
+
+namespace cadence {
+
+class Registry;
+
+/// LogoScript, Menu_UI_Controller, DontDestroyAudioSource, Settings_UI_Controller, Translator.
+void RegisterShellComponents(Registry& registry);
+
+/// The "audioClip" asset type: {"format": 1, "type": "audioClip", ...} with one of
+///   "score": {...}          a score (docs/music-format.md) written inline,
+///   "scoreFile": "music/x.json"   a score file under the content root,
+///   "file": "audio/x.wav"  a WAV or Ogg Vorbis file under the content root.
+/// Scores are rendered by our synthesizer once per process.
+void RegisterShellAssets();
+
+}  // namespace cadence
