@@ -1,9 +1,27 @@
 #include "gameplay/backdrop.h"
 
+#include "platform/content/registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 
 namespace cadence {
+
+CADENCE_COMPONENT(Ground, "Ground", Component) {
+    t.Field("line", &Ground::line);
+    t.Field("player", &Ground::player);
+}
+
+CADENCE_COMPONENT(BackGroundScroll, "BackGroundScroll", Component) {
+    t.Field("target", &BackGroundScroll::target);
+    t.Field("speedX", &BackGroundScroll::speedX);
+    t.Field("material", &BackGroundScroll::material);
+    t.Operation("Stop", &BackGroundScroll::Stop);
+}
+
+CADENCE_COMPONENT(GameColored, "GameColored", Component) {
+    t.Field("camera", &GameColored::camera);
+    t.Field("camColor", &GameColored::camColor);
+}
 
 void Ground::Start() {
     posX = transform().position().x;

@@ -2,17 +2,19 @@
 // The ground line under the character, the scrolling background and the background colour.
 #include <memory>
 
+#include "platform/content/reflect.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+// Complete types: the components' copies (instantiation) copy the handles.
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
 
 namespace cadence {
-
-class Material;
-class Camera;
 
 /// Keeps the ground line under the character while the ground object stays put.
 class Ground : public ComponentBase<Ground> {
   public:
+    CADENCE_TYPE(Ground);
     Ref<Transform> line;    ///< the ground line, a child of this object
     Ref<Transform> player;  ///< the character
     void Start() override;
@@ -27,6 +29,7 @@ class Ground : public ComponentBase<Ground> {
 /// Scrolls the background material's "_FirstTex" with the target's x.
 class BackGroundScroll : public ComponentBase<BackGroundScroll> {
   public:
+    CADENCE_TYPE(BackGroundScroll);
     static constexpr const char* kTextureProperty = "_FirstTex";
 
     Ref<Transform> target;
@@ -46,6 +49,7 @@ class BackGroundScroll : public ComponentBase<BackGroundScroll> {
 /// Gives the camera the level's background colour when created.
 class GameColored : public ComponentBase<GameColored> {
   public:
+    CADENCE_TYPE(GameColored);
     Ref<Camera> camera;
     Color camColor{0.1f, 0.1f, 0.2f, 1};
     void Awake() override;

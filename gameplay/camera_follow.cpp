@@ -3,10 +3,41 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gameplay/backdrop.h"
+#include "gameplay/collision_particles.h"
+#include "platform/content/registry.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 
 namespace cadence {
+
+CADENCE_RECORD(CameraShakeData, "CameraShakeData") {
+    t.Field("power", &CameraShakeData::power);
+    t.Field("duration", &CameraShakeData::duration);
+    t.Field("triggerPosition", &CameraShakeData::triggerPosition);
+}
+
+CADENCE_COMPONENT(CameraFollow, "CameraFollow", Component) {
+    t.Field("target", &CameraFollow::target);
+    t.Field("offset", &CameraFollow::offset);
+    t.Field("smooth", &CameraFollow::smooth);
+    t.Field("maxHeightDifference", &CameraFollow::maxHeightDifference);
+    t.Field("followObjects", &CameraFollow::followObjects);
+    t.Field("moveFollowObjectXY", &CameraFollow::moveFollowObjectXY);
+    t.Field("minPosY", &CameraFollow::minPosY);
+    t.Field("maxPosY", &CameraFollow::maxPosY);
+    t.Field("maxPosX", &CameraFollow::maxPosX);
+    t.Operation("Move", &CameraFollow::Move);
+    t.Operation("Pause", &CameraFollow::Pause);
+}
+
+void RegisterCameraAndBackdropComponents(Registry& registry) {
+    registry.Add<CameraFollow>();
+    registry.Add<CollisionParticles>();
+    registry.Add<Ground>();
+    registry.Add<BackGroundScroll>();
+    registry.Add<GameColored>();
+}
 
 namespace {
 // Uniform over the disc (radius 1 included), from the engine's seeded stream.

@@ -1,6 +1,7 @@
 #pragma once
 // The level camera: follows the character with a lead, drifts in height, shakes.
 #include "gameplay/game_types.h"
+#include "platform/content/reflect.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -8,6 +9,7 @@ namespace cadence {
 
 /// Largest offset (units), length (seconds) and where its trigger zone stands.
 struct CameraShakeData {
+    CADENCE_TYPE(CameraShakeData);
     float power = 0;
     float duration = 0;
     Vec2 triggerPosition{};
@@ -20,6 +22,7 @@ struct CameraShakeData {
 /// runs (it switches itself off on its first frame).
 class CameraFollow : public ComponentBase<CameraFollow> {
   public:
+    CADENCE_TYPE(CameraFollow);
     Ref<Transform> target;          ///< the character
     Vec3 offset{5, 0, 0};           ///< only x: the lead ahead of the target (units), signed by the direction
     float smooth = 5;               ///< smoothing time, seconds
@@ -66,5 +69,10 @@ class CameraFollow : public ComponentBase<CameraFollow> {
     // Move() may come before Start() (the component is off most of the time): Init runs once.
     bool started_ = false;
 };
+
+class Registry;
+/// Registers the camera, dust and backdrop components (CameraFollow, CollisionParticles, Ground,
+/// BackGroundScroll, GameColored) by name; called from the gameplay layer's registration.
+void RegisterCameraAndBackdropComponents(Registry& registry);
 
 }  // namespace cadence

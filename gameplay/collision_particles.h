@@ -1,16 +1,18 @@
 #pragma once
 // Dust at the character's ground contact; flips side with gravity.
+#include "platform/content/reflect.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+// Complete type: the component's copy (instantiation) copies the handle.
+#include "platform/render/particle_emitter.h"
 
 namespace cadence {
-
-class ParticleEmitter;
 
 /// Placed at the character by the run mode after every physics step; the character shows and
 /// hides it with the mode, the run mode switches its emission with the ground contact.
 class CollisionParticles : public ComponentBase<CollisionParticles> {
   public:
+    CADENCE_TYPE(CollisionParticles);
     Ref<Transform> _target;               ///< the character
     Ref<Transform> _transform;            ///< the dust emitter's transform, placed at the character
     Ref<SceneObject> _gameObject;         ///< the dust emitter's object, shown and hidden

@@ -1,15 +1,27 @@
 // Ground line, scrolling background, background colour and the dust at the ground contact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "gameplay/backdrop.h"
+#include "gameplay/camera_follow.h"
 #include "gameplay/collision_particles.h"
+#include "platform/art/pictures.h"
+#include "platform/content/registry.h"
 #include "platform/core/engine.h"
+#include "platform/core/screen.h"
+#include "platform/core/time.h"
 #include "platform/harness/harness.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/particle_emitter.h"
+#include "platform/render/renderer.h"
+#include "platform/render/screenshot.h"
 #include "platform/render/sprite_display.h"
 
 namespace cadence {
@@ -258,6 +270,355 @@ TEST(CollisionParticles, SetActivePlacesThenShowsOrHides) {
     d.particles->SetActive(true);  // the component sits on the hidden object: still callable
     EXPECT_TRUE(d.dust->activeSelf());
     ExpectAt(d.dust, {4, 0.6f, 0});
+}
+
+// ---- registry -----------------------------------------------------------------------------
+
+TEST(CameraAndBackdropRegistry, FieldsUnderTheirAuthoredNamesAndOperationsByName) {
+    Registry registry;
+    RegisterCameraAndBackdropComponents(registry);
+    struct Expect {
+        const char* type;
+        std::vector<std::string> fields;
+        std::vector<std::string> operations;
+    } expected[] = {
+        {"CameraFollow",
+         {"target", "offset", "smooth", "maxHeightDifference", "followObjects", "moveFollowObjectXY",
+          "minPosY", "maxPosY", "maxPosX"},
+         {"Move", "Pause"}},
+        {"CollisionParticles",
+         {"_target", "_transform", "_gameObject", "particleSystem", "offsetY"},
+         {"SetActive", "EnableEmission", "SetDirection", "UpdatePostion", "ApplyOffset"}},
+        {"Ground", {"line", "player"}, {}},
+        {"BackGroundScroll", {"target", "speedX", "material"}, {"Stop"}},
+        {"GameColored", {"camera", "camColor"}, {}},
+    };
+    for (const Expect& e : expected) {
+        const TypeInfo* type = registry.Find(e.type);
+        ASSERT_NE(type, nullptr) << e.type;
+        std::vector<std::string> fields, operations;
+        for (const FieldInfo& f : type->fields()) fields.push_back(f.name);
+        for (const OperationInfo& o : type->operations()) operations.push_back(o.name);
+        EXPECT_EQ(fields, e.fields) << e.type;
+        EXPECT_EQ(operations, e.operations) << e.type;
+        EXPECT_TRUE(type->creatable()) << e.type;
+    }
+}
+
+TEST(CameraAndBackdropRegistry, AuthoredBindingsReachTheOperations) {
+    // A death listener stops the background; the run mode's emission switch takes its argument.
+    ScrollRig s;
+    Registry registry;
+    RegisterCameraAndBackdropComponents(registry);
+    const OperationInfo* stop = registry.Find("BackGroundScroll")->FindOperation("Stop");
+    ASSERT_NE(stop, nullptr);
+    stop->Invoke(*s.scroll, {});
+    EXPECT_FALSE(s.scroll->enabled());
+
+    DustRig d;
+    d.h.Frame();
+    const OperationInfo* emit = registry.Find("CollisionParticles")->FindOperation("EnableEmission");
+    ASSERT_NE(emit, nullptr);
+    EXPECT_EQ(emit->arg, ArgKind::Bool);
+    emit->Invoke(*d.particles, EventArg{true});
+    EXPECT_EQ(d.emitter->particleCount(), 10);
+
+    // Editor access by field name.
+    FieldValue value;
+    ASSERT_TRUE(GetField(*d.particles, "offsetY", value));
+    EXPECT_FLOAT_EQ(std::get<float>(value), -0.4f);
+    ASSERT_TRUE(SetField(*d.particles, "offsetY", FieldValue{-0.6f}));
+    EXPECT_FLOAT_EQ(d.particles->offsetY, -0.6f);
+}
+
+// ---- the look: a stand-in square running on the ground ------------------------------------
+
+// Runs like the run mode as far as the camera and the dust see it: constant speed, jumps with
+// gravity -50 and take-off 20 at set times, dust off in the air and on (with a burst) on landing,
+// the camera's follow step and the dust's placement at the end of every physics step.
+class StandInRunner : public ComponentBase<StandInRunner> {
+  public:
+    Ref<CameraFollow> cameraFollow;
+    Ref<CollisionParticles> collisionParticles;
+    float speed = 10.4f;
+    std::vector<float> jumpTimes;
+    float groundY = 0.5f;
+
+    void Start() override {
+        if (collisionParticles) {
+            collisionParticles->SetActive(true);
+            collisionParticles->EnableEmission(true);
+        }
+    }
+    void FixedUpdate() override {
+        const float dt = Time::deltaTime();
+        clock_ += dt;
+        Vec3 p = transform().position();
+        if (grounded_ && next_ < jumpTimes.size() && clock_ >= jumpTimes[next_]) {
+            ++next_;
+            grounded_ = false;
+            vy_ = 20;
+            if (collisionParticles) collisionParticles->EnableEmission(false);
+        }
+        if (!grounded_) {
+            vy_ -= 50 * dt;
+            p.y += vy_ * dt;
+            spin_ -= 400 * dt;
+            if (p.y <= groundY) {
+                p.y = groundY;
+                grounded_ = true;
+                spin_ = std::round(spin_ / 90) * 90;
+                if (collisionParticles) collisionParticles->EnableEmission(true);
+            }
+        }
+        p.x += speed * dt;
+        transform().SetPosition(p);
+        transform().SetLocalEulerAngles({0, 0, spin_});
+        if (cameraFollow) cameraFollow->Move();
+        if (collisionParticles) collisionParticles->UpdatePostion();
+    }
+    bool grounded() const { return grounded_; }
+
+  private:
+    float clock_ = 0, vy_ = 0, spin_ = 0;
+    size_t next_ = 0;
+    bool grounded_ = true;
+};
+
+std::shared_ptr<Texture> TextureOf(const art::Image& image, const std::string& name) {
+    return Texture::FromPixels(image.width, image.height, image.pixels, name);
+}
+Color ColorOf(art::Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+// One ground tile repeated `blocks` times across, so the ground needs few texture repeats.
+art::Image GroundStrip(int blocks, int px, const art::Palette& palette) {
+    art::Image tile = art::GroundTile(px, palette);
+    art::Image strip(px * blocks, px);
+    for (int b = 0; b < blocks; ++b)
+        for (int y = 0; y < px; ++y)
+            for (int x = 0; x < px; ++x) strip.Set(b * px + x, y, tile.At(x, y));
+    return strip;
+}
+
+struct RunScene {
+    SceneObject* player = nullptr;
+    StandInRunner* runner = nullptr;
+    SceneObject* cameraObject = nullptr;
+    Camera* camera = nullptr;
+    CameraFollow* follow = nullptr;
+    SpriteDisplay* square = nullptr;
+    SpriteDisplay* background = nullptr;
+    SpriteDisplay* groundBody = nullptr;
+    SpriteDisplay* groundLine = nullptr;
+    ParticleEmitter* dust = nullptr;
+    BackGroundScroll* scroll = nullptr;
+};
+
+constexpr float kLead = 5;
+constexpr int kShotW = 960, kShotH = 540;
+
+RunScene BuildRunScene() {
+    std::string error;
+    const bool layers = SortingLayers::LoadFile(
+        std::string(CADENCE_SOURCE_DIR) + "/content/config/sorting-layers.json", error);
+    EXPECT_TRUE(layers) << error;
+    Screen::SetSize(kShotW, kShotH);
+    const art::Palette palette = art::Palette::Night();
+    Engine& e = Engine::Current();
+    Engine::CreationBatch batch(e);
+    RunScene s;
+
+    s.player = e.CreateObject("Player");
+    s.player->tag = "Player";
+    s.player->transform().SetPosition({0, 0.5f, 0});
+    s.square = s.player->AddComponent<SpriteDisplay>();
+    s.square->sprite = Sprite::Create(TextureOf(art::SquareSkin(0, 64), "square skin 0"), 64);
+    s.square->sortingLayer = "Character";
+
+    // The group that moves with the camera: the background picture.
+    SceneObject* group = e.CreateObject("Follow Objects");
+    group->transform().SetPosition({0, 2.5f, 0});
+    SceneObject* back = e.CreateObject("Background", &group->transform());
+    auto material = Material::Create(MaterialKind::Background, "Level Background");
+    material->SetTexture("_FirstTex", TextureOf(art::Background(0, 256), "background 0"));
+    material->SetTextureScale("_FirstTex", {19.0f / 6, 11.0f / 6});  // one picture per 6 units
+    material->SetColor({0.3f, 0.42f, 0.95f, 1});
+    s.background = back->AddComponent<SpriteDisplay>();
+    s.background->material = material;
+    s.background->size = {19, 11};
+    s.background->sortingLayer = "Background";
+    s.scroll = back->AddComponent<BackGroundScroll>();
+    s.scroll->target = &s.player->transform();
+    s.scroll->material = material;
+
+    // The ground: a long strip whose top is y 0, and its line at the surface.
+    SceneObject* ground = e.CreateObject("Ground");
+    ground->tag = "Ground";
+    ground->transform().SetPosition({250, -3, 0});
+    auto groundMaterial = Material::Create(MaterialKind::Background, "Ground");
+    groundMaterial->SetTexture("_FirstTex", TextureOf(GroundStrip(8, 64, palette), "ground strip"));
+    groundMaterial->SetTextureScale("_FirstTex", {600.0f / 8, 6});
+    s.groundBody = ground->AddComponent<SpriteDisplay>();
+    s.groundBody->material = groundMaterial;
+    s.groundBody->size = {600, 6};
+    s.groundBody->sortingLayer = "Scenery";
+    SceneObject* line = e.CreateObject("Line", &ground->transform());
+    line->transform().SetLocalPosition({0, 3, 0});
+    s.groundLine = line->AddComponent<SpriteDisplay>();
+    s.groundLine->sprite = Sprite::Create(TextureOf(art::GroundLine(512, 32, palette), "ground line"), 64);
+    s.groundLine->sortingLayer = "Scenery";
+    s.groundLine->sortingOrder = 1;
+    auto* groundComponent = ground->AddComponent<Ground>();
+    groundComponent->line = &line->transform();
+    groundComponent->player = &s.player->transform();
+
+    // The dust at the character's ground contact.
+    SceneObject* dustObject = e.CreateObject("Dust");
+    auto dustMaterial = Material::Create(MaterialKind::Particles, "Dust");
+    dustMaterial->SetTexture("_MainTex", TextureOf(art::DustPuff(32), "dust puff"));
+    s.dust = dustObject->AddComponent<ParticleEmitter>();
+    s.dust->material = dustMaterial;
+    s.dust->sortingLayer = "Effects";
+    s.dust->emitting = false;
+    s.dust->rateOverTime = 40;
+    s.dust->angle = 160;
+    s.dust->spread = 50;
+    s.dust->shapeRadius = 0.1f;
+    s.dust->startLifetime = {0.3f, 0.6f};
+    s.dust->startSpeed = {1.5f, 3};
+    s.dust->startSize = {0.2f, 0.4f};
+    s.dust->startColor = ColorOf(palette.groundLine);
+    s.dust->gravity = {0, -2};
+    s.dust->sizeOverLifetime = Curve::Linear(1, 0.4f);
+    s.dust->colorOverLifetime = Gradient::Linear({1, 1, 1, 0.9f}, {1, 1, 1, 0});
+    auto* particles = dustObject->AddComponent<CollisionParticles>();
+    particles->_target = &s.player->transform();
+    particles->_transform = &dustObject->transform();
+    particles->_gameObject = dustObject;
+    particles->particleSystem = s.dust;
+
+    // The level camera.
+    s.cameraObject = e.CreateObject("Main Camera");
+    s.cameraObject->tag = "MainCamera";
+    s.cameraObject->transform().SetPosition({0, 2.5f, -10});
+    s.camera = s.cameraObject->AddComponent<Camera>();
+    s.camera->orthographicSize = 5;
+    s.follow = s.cameraObject->AddComponent<CameraFollow>();
+    s.follow->target = &s.player->transform();
+    s.follow->offset = {kLead, 0, 0};
+    s.follow->smooth = 0.1f;
+    s.follow->maxHeightDifference = 3;
+    s.follow->minPosY = 2.5f;
+    s.follow->maxPosY = 6;
+    s.follow->followObjects = &group->transform();
+    s.follow->moveFollowObjectXY = true;
+    auto* colored = s.cameraObject->AddComponent<GameColored>();
+    colored->camera = s.camera;
+    colored->camColor = ColorOf(palette.backgroundBottom);
+
+    s.runner = s.player->AddComponent<StandInRunner>();
+    s.runner->cameraFollow = s.follow;
+    s.runner->collisionParticles = particles;
+    s.runner->jumpTimes = {2.0f, 3.4f, 6.3f, 7.8f};
+    return s;
+}
+
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, count = 0;
+    bool empty() const { return count == 0; }
+    float cx() const { return 0.5f * static_cast<float>(x0 + x1); }
+    float cy() const { return 0.5f * static_cast<float>(y0 + y1); }
+};
+
+// Pixels where the two pictures differ noticeably.
+Box Difference(const Bitmap& a, const Bitmap& b) {
+    Box box;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            Color32 p = a.At(x, y), q = b.At(x, y);
+            int d = std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            if (d <= 12) continue;
+            box.x0 = std::min(box.x0, x);
+            box.y0 = std::min(box.y0, y);
+            box.x1 = std::max(box.x1, x);
+            box.y1 = std::max(box.y1, y);
+            ++box.count;
+        }
+    return box;
+}
+
+Bitmap Shot() {
+    Bitmap out;
+    std::string error;
+    EXPECT_TRUE(RenderScene(kShotW, kShotH, out, error)) << error;
+    return out;
+}
+
+// What a display adds to the frame: the picture with it against the picture without it.
+Box Contribution(Display& display, const Bitmap& with) {
+    display.SetEnabled(false);
+    Bitmap without = Shot();
+    display.SetEnabled(true);
+    return Difference(with, without);
+}
+
+// Screenshots go to CADENCE_SCREENS_DIR when set (docs/screens is where they are kept).
+TEST(CameraLook, SquareRunsOnTheGroundWithLineBackgroundAndDust) {
+    Harness h;
+    RunScene s = BuildRunScene();
+    const char* dir = std::getenv("CADENCE_SCREENS_DIR");
+    float last = 0;
+    for (int seconds : {1, 5, 10}) {
+        h.RunSeconds(static_cast<float>(seconds) - last, 1.0f / 60);
+        last = static_cast<float>(seconds);
+        SCOPED_TRACE("at " + std::to_string(seconds) + " s");
+        ASSERT_TRUE(s.runner->grounded());
+        const Vec3 player = s.player->transform().position();
+        EXPECT_NEAR(player.x, 10.4f * static_cast<float>(seconds), 0.25f);
+        const Bitmap frame = Shot();
+        ASSERT_EQ(frame.width, kShotW);
+        // 54 pixels a unit: the view is 10 units tall.
+        const Vec3 at = s.camera->WorldToScreenPoint(player, kShotW, kShotH);
+
+        // The square, where the camera puts it: about the lead left of the middle (the smoothing
+        // trails a speed x smooth = 1 unit behind), one unit in size.
+        Box square = Contribution(*s.square, frame);
+        ASSERT_FALSE(square.empty());
+        EXPECT_NEAR(square.cx(), at.x, 3);
+        EXPECT_NEAR(square.cy(), at.y, 3);
+        EXPECT_NEAR(square.x1 - square.x0, 54, 4);
+        EXPECT_NEAR(at.x, kShotW / 2 - (kLead - 10.4f * 0.1f) * 54, 6);
+
+        // The ground line, centred under the square at the ground's surface.
+        Box line = Contribution(*s.groundLine, frame);
+        ASSERT_FALSE(line.empty());
+        EXPECT_NEAR(line.cx(), at.x, 6);
+        EXPECT_NEAR(line.cy(), s.camera->WorldToScreenPoint({player.x, 0, 0}, kShotW, kShotH).y, 3);
+        EXPECT_GT(line.x1 - line.x0, 5 * 54);  // 8 units, faded at both ends
+
+        // The background fills the view above the ground.
+        Box back = Contribution(*s.background, frame);
+        EXPECT_EQ(back.y0, 0);
+        EXPECT_EQ(back.x0, 0);
+        EXPECT_EQ(back.x1, kShotW - 1);
+
+        // The dust: at the square's foot, behind it.
+        ASSERT_GT(s.dust->particleCount(), 0);
+        Box dust = Contribution(*s.dust, frame);
+        ASSERT_FALSE(dust.empty());
+        EXPECT_LT(dust.cx(), at.x + 10);
+        EXPECT_GT(dust.cx(), at.x - 3 * 54);
+        EXPECT_GT(dust.cy(), at.y);  // below the centre (screen y grows downwards)
+        EXPECT_LT(dust.cy(), at.y + 54);
+
+        if (dir) {
+            std::string error;
+            std::string path = std::string(dir) + "/camera-" + std::to_string(seconds) + "s.png";
+            EXPECT_TRUE(WritePng(frame, path, error)) << error;
+        }
+    }
 }
 
 }  // namespace
