@@ -63,7 +63,17 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         w->renderer_ = SDL_CreateRenderer(w->window_, -1, flags);
     }
-    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->renderer_) {
+        // By index: a driver named in SDL_RENDER_DRIVER would otherwise win over the flags.
+        int software = -1;
+        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo info{};
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && std::string(info.name) == "software") {
+                software = i;
+            }
+        }
+        w->renderer_ = SDL_CreateRenderer(w->window_, software, SDL_RENDERER_SOFTWARE);
+    }
     if (!w->renderer_) {
         error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
         return nullptr;

@@ -1,0 +1,17 @@
+#pragma once
+// Where the game's layers join the program: project settings, scene registration, the build list.
+#include <filesystem>
+#include <string>
+
+#include "app/options.h"
+
+namespace cadence::app {
+
+/// The folder of the shipped content: --content-dir, else the source tree's content/.
+std::filesystem::path ContentFolder(const AppOptions& options);
+
+/// Loads the project settings the engine needs (sorting layers) and registers the game's scenes.
+/// False with error when something the game needs cannot be read.
+bool SetUpGame(const AppOptions& options, std::string& error);
+
+}  // namespace cadence::app
