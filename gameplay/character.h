@@ -1,0 +1,90 @@
+#pragma once
+// The player character: switches between the four movement modes, owns the running direction,
+// pause, death and the end of the level. Exactly one mode controller moves the body at a time.
+#include <memory>
+
+#include "data/catalogue.h"
+#include "data/character_appearance.h"
+#include "data/records.h"
+#include "gameplay/camera_follow.h"
+#include "gameplay/collision_particles.h"
+#include "gameplay/game_types.h"
+#include "gameplay/level_play_stand_ins.h"
+#include "gameplay/mode_controllers.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_player.h"
+#include "platform/content/registry.h"
+#include "platform/core/component.h"
+#include "platform/physics/physics.h"
+#include "platform/render/line_display.h"
+#include "platform/render/particle_emitter.h"
+#include "platform/render/sprite_display.h"
+#include "platform/render/trail.h"
+
+namespace cadence {
+
+class PlayerController;
+
+/// The shared appearance (squareSprite, aircraftSprite, skinMaterial) is inherited: process-wide.
+class Character : public ComponentBase<Character>, public CharacterAppearance {
+  public:
+    CADENCE_TYPE(Character);
+
+    MoveDirection moveDirection = MoveDirection::Right;
+    std::shared_ptr<SkinPack> skinPack;  ///< default skins handed to the data store
+    Ref<UI_Controller_Game> uI_Controller_Game;
+    Ref<PhysicsBody> rb;
+    Ref<SpriteDisplay> renderer;  ///< replaced at creation by the own object's sprite display
+    Ref<LineDisplay> line;        ///< the spider mode's hook line
+    Ref<Collider> squareCollider;
+    Ref<Collider> airCraftCollider;
+    Ref<PlayerController> playerController;
+    Ref<AirCraftController> airCraftController;
+    Ref<SpiderController> spiderController;
+    Ref<RotatorController> rotatorController;
+    Ref<CollisionParticles> collisionParticles;
+    Ref<Trail> playerTrailInJump;
+    Ref<SceneObject> airTrail;
+    Ref<SceneObject> skinTrail;
+    Ref<ParticleEmitter> airTrailParticles;
+    Ref<EndGameMover> endGameMover;
+    GameMode gameMode = GameMode::Run;
+    Ref<SceneObject> deadEffect;
+    Ref<CameraFollow> cameraFollow;
+    Ref<AudioPlayer> musicSource;
+    ClipHandle deathClip;
+    /// Raised on death and at the end of the level, alike.
+    Event DeathEvent;
+
+    /// Creation: skins, settings and music volume, then Init, InitGameMode, ApplyDirection.
+    void Awake() override;
+    /// Only the "EndGame" zone matters here.
+    void OnTriggerEnter(Collider& other) override;
+
+    void Init();
+    void InitGameMode();
+    void DisableAllGameModes();
+    void SetGameMode(GameMode mode);
+    void OnDead();
+    /// true: stops the mode's movement; false: restarts the current mode.
+    void OnPausePressed(bool enable);
+    void SetDirection();
+    void ApplyDirection();
+
+    /// The settings record read at creation.
+    const Settings& currentSettings() const { return *settings; }
+
+  private:
+    void ReadSettings();
+
+    std::shared_ptr<Settings> settings;
+    Ref<Transform> player;
+};
+
+/// Registers the character, its controllers, the pads and the level-play stand-ins.
+void RegisterCharacterComponents(Registry& registry);
+
+}  // namespace cadence
+
+// The controllers refer back to the character: complete both for whoever includes either.
+#include "gameplay/player_controller.h"
