@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/assets.h"
+
 namespace cadence {
 
 namespace {
@@ -19,12 +21,14 @@ using Json = nlohmann::ordered_json;
 
 // `node` is the value at fault: the asset store turns it into a line of the file.
 struct FormatError : std::runtime_error {
-    FormatError(const Json& at, const std::string& message) : std::runtime_error(message), node(&at) {}
+    FormatError(const Json& at, const std::string& where, const std::string& what)
+        : std::runtime_error(where.empty() ? what : where + ": " + what), node(&at), reason(what) {}
     const Json* node;
+    std::string reason;  // without the place, which the asset store names itself
 };
 
 [[noreturn]] void Fail(const Json& node, const std::string& where, const std::string& what) {
-    throw FormatError(node, where.empty() ? what : where + ": " + what);
+    throw FormatError(node, where, what);
 }
 
 std::string Text(float v) {
@@ -444,6 +448,14 @@ std::shared_ptr<AnimationStateMachine> ParseControllerBody(const Json& j, const 
     return m;
 }
 
+std::shared_ptr<AnimationClip> ParseClipRecord(const Json& j) {
+    Object(j, "");
+    CheckHeader(j, "animation-clip");
+    auto clip = ParseClipBody(j, "", true);
+    if (clip->name.empty()) Fail(j, "", "missing \"name\"");
+    return clip;
+}
+
 // 1-based line of a byte offset, for syntax errors.
 size_t LineOf(std::string_view text, size_t byte) {
     byte = std::min(byte, text.size());
@@ -482,13 +494,7 @@ std::shared_ptr<AnimationStateMachine> ParseAnimationController(std::string_view
 
 std::shared_ptr<AnimationClip> ParseAnimationClip(std::string_view text, const std::string& source,
                                                   std::string& error) {
-    return Guarded(text, source, error, [&](const Json& j) {
-        Object(j, "");
-        CheckHeader(j, "animation-clip");
-        auto clip = ParseClipBody(j, "", true);
-        if (clip->name.empty()) Fail(j, "", "missing \"name\"");
-        return clip;
-    });
+    return Guarded(text, source, error, [&](const Json& j) { return ParseClipRecord(j); });
 }
 
 namespace {
@@ -501,6 +507,33 @@ bool ReadText(const std::string& path, std::string& out) {
     return true;
 }
 }  // namespace
+
+void RegisterAnimAssets() {
+    // Clip records named by states load through the store too, shared like every asset.
+    ClipResolver fromStore = [](const std::string& path,
+                                std::string& error) -> std::shared_ptr<const AnimationClip> {
+        try {
+            return Assets::Load<AnimationClip>(path);
+        } catch (const ContentError& e) {
+            error = e.what();
+            return nullptr;
+        }
+    };
+    Assets::Register<AnimationStateMachine>("animation-controller", [fromStore](const AssetSource& s) {
+        try {
+            return ParseControllerBody(s.json(), fromStore);
+        } catch (const FormatError& e) {
+            s.Fail(*e.node, e.reason);
+        }
+    });
+    Assets::Register<AnimationClip>("animation-clip", [](const AssetSource& s) {
+        try {
+            return ParseClipRecord(s.json());
+        } catch (const FormatError& e) {
+            s.Fail(*e.node, e.reason);
+        }
+    });
+}
 
 std::shared_ptr<AnimationStateMachine> LoadAnimationControllerFile(const std::string& file,
                                                                    const std::string& assetsRoot,

@@ -28,7 +28,13 @@ std::shared_ptr<AnimationStateMachine> ParseAnimationController(std::string_view
 std::shared_ptr<AnimationClip> ParseAnimationClip(std::string_view text, const std::string& source,
                                                   std::string& error);
 
-/// Reads a controller file; clip asset paths are files below assetsRoot ("<root>/<path>.json").
+/// Registers the record types "animation-controller" (AnimationStateMachine) and "animation-clip"
+/// (AnimationClip) with the content asset store, so that Assets::Load and fields of type
+/// std::shared_ptr<const AnimationStateMachine> read them. Call once at start-up.
+void RegisterAnimAssets();
+
+/// Reads a controller file without the asset store (tools); clip asset paths are files below
+/// assetsRoot ("<root>/<path>.json").
 std::shared_ptr<AnimationStateMachine> LoadAnimationControllerFile(const std::string& file,
                                                                    const std::string& assetsRoot,
                                                                    std::string& error);

@@ -6,8 +6,11 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/anim/anim_format.h"
 #include "platform/anim/animation_controller.h"
+#include "platform/content/content.h"
 #include "platform/content/registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -99,24 +102,27 @@ class JumpBoost : public ComponentBase<JumpBoost, Boost> {
 };
 CADENCE_COMPONENT(JumpBoost, "JumpBoost", Boost) {}
 
+// Descriptions are built on registration; a registry of the tests' own keeps Global() clean.
+const Registry& TestRegistry() {
+    static Registry registry;
+    static bool once = [] {
+        registry.Add<Tint>();
+        registry.Add<Burst>();
+        registry.Add<PadBurst>();
+        registry.Add<SpriteDisplay>();
+        registry.Add<Image>();
+        registry.Add<TextLabel>();
+        registry.Add<JumpBoost>();
+        RegisterAnimComponents(registry);
+        return true;
+    }();
+    (void)once;
+    return registry;
+}
+
 class AnimFields : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        // Descriptions are built on registration; a registry of the test's own keeps Global() clean.
-        static Registry registry;
-        static bool once = [] {
-            registry.Add<Tint>();
-            registry.Add<Burst>();
-            registry.Add<PadBurst>();
-            registry.Add<SpriteDisplay>();
-            registry.Add<Image>();
-            registry.Add<TextLabel>();
-            registry.Add<JumpBoost>();
-            RegisterAnimComponents(registry);
-            return true;
-        }();
-        (void)once;
-    }
+    static void SetUpTestSuite() { TestRegistry(); }
 
     std::shared_ptr<AnimationStateMachine> Machine(const std::string& text) {
         std::string error;
@@ -432,6 +438,98 @@ TEST_F(AnimFields, AttemptCaptionFadesInHoldsAndFadesOutWithinTwoSeconds) {
     EXPECT_LT(label->color.a, 1);
     h.RunSeconds(0.25f, kFrame);  // 2 s: gone before the caption is removed
     EXPECT_FLOAT_EQ(label->color.a, 0);
+}
+
+}  // namespace
+}  // namespace cadence
+
+namespace cadence {
+namespace {
+
+// ---- through the content asset store and scene files -----------------------------------------
+
+class AnimContent : public AnimFields {
+  protected:
+    void SetUp() override { RegisterAnimAssets(); }
+    void TearDown() override {
+        Content::SetRoot({});
+        if (!temp_.empty()) std::filesystem::remove_all(temp_);
+    }
+    // A content root of the test's own.
+    void UseTempRoot() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        temp_ = std::filesystem::temp_directory_path() /
+                ("cadence-anim-" + std::to_string(::getpid()) + "-" + info->name());
+        std::filesystem::create_directories(temp_ / "assets" / "anim" / "clips");
+        Content::SetRoot(temp_);
+    }
+    void Write(const std::string& relative, const std::string& text) {
+        std::ofstream(temp_ / relative, std::ios::binary) << text;
+    }
+    std::filesystem::path temp_;
+};
+
+TEST_F(AnimContent, ShippedControllersLoadOnceAndAreShared) {
+    auto a = Assets::Load<AnimationStateMachine>("anim/pad-explosion");
+    auto b = Assets::Load<AnimationStateMachine>("anim/pad-explosion");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->name, "PadExplosion");
+    EXPECT_EQ(Assets::PathOf(a), "anim/pad-explosion");
+    EXPECT_EQ(Assets::LoadAll<AnimationStateMachine>("anim", true).size(), 4u);
+}
+
+TEST_F(AnimContent, ClipRecordsAreSharedAssetsAndErrorsNameTheLine) {
+    UseTempRoot();
+    Write("assets/anim/clips/fade.json",
+          R"({"type": "animation-clip", "format": 1, "name": "Fade", "length": 1})");
+    Write("assets/anim/two.json", R"({"type": "animation-controller", "format": 1, "name": "Two",
+  "states": [{"name": "A", "clip": "anim/clips/fade"}, {"name": "B", "clip": "anim/clips/fade"}]})");
+    Write("assets/anim/bad.json", R"({"type": "animation-controller", "format": 1, "name": "Bad",
+  "states": [{"name": "A"}],
+  "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})");
+    Write("assets/anim/lost.json", R"({"type": "animation-controller", "format": 1, "name": "Lost",
+  "states": [{"name": "A", "clip": "anim/clips/none"}]})");
+    auto two = Assets::Load<AnimationStateMachine>("anim/two");
+    EXPECT_EQ(two->states[0].clip, two->states[1].clip);
+    EXPECT_EQ(two->states[0].clip, Assets::Load<AnimationClip>("anim/clips/fade"));
+
+    std::string bad = (temp_ / "assets" / "anim" / "bad.json").string();
+    try {
+        Assets::Load<AnimationStateMachine>("anim/bad");
+        ADD_FAILURE() << "loaded";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(std::string(e.what()), bad + ":3: member 'transitions[0].to': no state \"B\"");
+    }
+    try {
+        Assets::Load<AnimationStateMachine>("anim/lost");
+        ADD_FAILURE() << "loaded";
+    } catch (const ContentError& e) {
+        EXPECT_NE(
+            std::string(e.what()).find("lost.json:2: member 'states[0].clip': no asset 'anim/clips/none'"),
+            std::string::npos)
+            << e.what();
+    }
+}
+
+TEST_F(AnimContent, SceneFileGivesAPanelItsController) {
+    Content::Install(TestRegistry());
+    auto roots = Content::LoadSceneText(R"({"format": 1, "objects": [
+      {"id": 1, "name": "PausePanel", "active": false, "transform": {"position": [0, 100]},
+       "components": [{"type": "AnimationController", "fields": {"controller": "anim/panel", "unscaledTime": true}}]}]})",
+                                        "level.json");
+    ASSERT_EQ(roots.size(), 1u);
+    SceneObject* panel = roots[0];
+    auto* anim = panel->GetComponent<AnimationController>();
+    ASSERT_TRUE(anim);
+    EXPECT_EQ(anim->controller, Assets::Load<AnimationStateMachine>("anim/panel"));
+    EXPECT_TRUE(anim->unscaledTime);
+    Time::SetTimeScale(0);
+    panel->SetActive(true);
+    EXPECT_FLOAT_EQ(panel->transform().localPosition().y, 20);
+    h.Frames(4, kFrame);
+    EXPECT_EQ(anim->currentState(), "Shown");
+    EXPECT_NEAR(panel->transform().localPosition().y, 100, 1e-4);
 }
 
 }  // namespace
