@@ -74,7 +74,7 @@ std::shared_ptr<AudioClip> LoadClipAsset(const AssetSource& source) {
 }  // namespace
 
 void RegisterShellAssets() {
-    Assets::Register<AudioClip>("audioClip", &LoadClipAsset);
+    Assets::Register<AudioClip>("audio-clip", &LoadClipAsset);
 }
 
 }  // namespace cadence

@@ -9,7 +9,7 @@ class Registry;
 /// LogoScript, Menu_UI_Controller, DontDestroyAudioSource, Settings_UI_Controller, Translator.
 void RegisterShellComponents(Registry& registry);
 
-/// The "audioClip" asset type: {"format": 1, "type": "audioClip", ...} with one of
+/// The "audio-clip" asset type: {"format": 1, "type": "audio-clip", ...} with one of
 ///   "score": {...}          a score (docs/music-format.md) written inline,
 ///   "scoreFile": "music/x.json"   a score file under the content root,
 ///   "file": "audio/x.wav"  a WAV or Ogg Vorbis file under the content root.
