@@ -87,6 +87,14 @@ class TextLabel : public ComponentBase<TextLabel> {
 CADENCE_COMPONENT(TextLabel, "TextLabel", Component) {
     t.Field("color", &TextLabel::color);
 }
+class CanvasGroup : public ComponentBase<CanvasGroup> {
+  public:
+    CADENCE_TYPE(CanvasGroup);
+    float alpha = 1;
+};
+CADENCE_COMPONENT(CanvasGroup, "CanvasGroup", Component) {
+    t.Field("alpha", &CanvasGroup::alpha);
+}
 class Boost : public ComponentBase<Boost> {
   public:
     CADENCE_TYPE(Boost);
@@ -112,6 +120,7 @@ const Registry& TestRegistry() {
         registry.Add<SpriteDisplay>();
         registry.Add<Image>();
         registry.Add<TextLabel>();
+        registry.Add<CanvasGroup>();
         registry.Add<JumpBoost>();
         RegisterAnimComponents(registry);
         return true;
@@ -318,6 +327,7 @@ TEST_F(AnimFields, EventsThatCannotBeCalledAreReported) {
 
 TEST_F(AnimFields, ControllerIsRegisteredWithItsFieldsAndOperations) {
     SceneObject* o = h.engine().CreateObject("Panel");
+    o->AddComponent<CanvasGroup>();
     auto* anim = Animate(o, Shipped("panel"));
     const TypeInfo* type = TypeInfo::Of(*anim);
     ASSERT_TRUE(type);
@@ -389,6 +399,7 @@ TEST_F(AnimFields, PanelSlidesInAndItsExitSwitchesItOff) {
     SceneObject* canvas = h.engine().CreateObject("Canvas");
     SceneObject* panel = h.engine().CreateObject("PausePanel", &canvas->transform());
     panel->transform().SetLocalPosition({0, 100, 0});
+    auto* group = panel->AddComponent<CanvasGroup>();
     panel->SetActive(false);  // authored hidden; the level shows it
     auto* anim = Animate(panel, Shipped("panel"));
     anim->unscaledTime = true;  // the pause panel comes in while time stands still
@@ -396,13 +407,20 @@ TEST_F(AnimFields, PanelSlidesInAndItsExitSwitchesItOff) {
     panel->SetActive(true);
     EXPECT_FLOAT_EQ(panel->transform().localPosition().y, 20);  // starts below its place
     EXPECT_NEAR(panel->transform().localScale().x, 0.9f, 1e-5);
-    h.Frames(4, kFrame);
+    EXPECT_FLOAT_EQ(group->alpha, 0);
+    h.Frame(kFrame);
+    EXPECT_NEAR(group->alpha, 0.5f, 1e-5);
+    h.Frames(3, kFrame);
     EXPECT_EQ(anim->currentState(), "Shown");
+    EXPECT_FLOAT_EQ(group->alpha, 1);
     EXPECT_NEAR(panel->transform().localPosition().y, 100, 1e-4);
     EXPECT_NEAR(panel->transform().localScale().x, 1, 1e-5);
     anim->SetTrigger("Hide");
-    h.Frames(3, kFrame);
+    h.Frame(kFrame);
+    EXPECT_NEAR(group->alpha, 0.5f, 1e-5);
+    h.Frames(2, kFrame);
     EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FLOAT_EQ(group->alpha, 0);
     panel->SetActive(true);  // shown again: slides in again from the same place
     EXPECT_FLOAT_EQ(panel->transform().localPosition().y, 20);
     h.Frames(3, kFrame);
@@ -516,7 +534,8 @@ TEST_F(AnimContent, SceneFileGivesAPanelItsController) {
     Content::Install(TestRegistry());
     auto roots = Content::LoadSceneText(R"({"format": 1, "objects": [
       {"id": 1, "name": "PausePanel", "active": false, "transform": {"position": [0, 100]},
-       "components": [{"type": "AnimationController", "fields": {"controller": "anim/panel", "unscaledTime": true}}]}]})",
+       "components": [{"type": "CanvasGroup"},
+                      {"type": "AnimationController", "fields": {"controller": "anim/panel", "unscaledTime": true}}]}]})",
                                         "level.json");
     ASSERT_EQ(roots.size(), 1u);
     SceneObject* panel = roots[0];
