@@ -76,6 +76,9 @@ struct LevelOptions {
     bool useSkinTrace = false;
     float volumeMusic = 0.8f;
     float volumeSounds = 0.6f;
+    bool provideSettings = true;  ///< put a settings record in the store's cache
+    bool dressed = true;          ///< the start-up scene has set the shared appearance
+    std::shared_ptr<SkinPack> skinPack;
 };
 
 class RunLevel : public ::testing::Test {
@@ -125,16 +128,19 @@ class RunLevel : public ::testing::Test {
     }
 
     void Build(const LevelOptions& options = {}) {
-        auto settings = std::make_shared<Settings>();
-        settings->volumeMusic = options.volumeMusic;
-        settings->volumeSounds = options.volumeSounds;
-        settings->useSkinTrace = options.useSkinTrace;
-        settings->language = "EN";
-        GameLoader::settings = settings;
-        // The start-up scene has dressed the character already.
-        Character::skinMaterial = Material::Create(MaterialKind::TintedSprite, "Materials/Skin");
-        Character::squareSprite = Sprite::Create(Texture::Solid(8, 8, Color(1, 0.5f, 0)));
-        Character::aircraftSprite = Sprite::Create(Texture::Solid(8, 5, Color(0, 0.5f, 1)));
+        if (options.provideSettings) {
+            auto settings = std::make_shared<Settings>();
+            settings->volumeMusic = options.volumeMusic;
+            settings->volumeSounds = options.volumeSounds;
+            settings->useSkinTrace = options.useSkinTrace;
+            settings->language = "EN";
+            GameLoader::settings = settings;
+        }
+        if (options.dressed) {
+            Character::skinMaterial = Material::Create(MaterialKind::TintedSprite, "Materials/Skin");
+            Character::squareSprite = Sprite::Create(Texture::Solid(8, 8, Color(1, 0.5f, 0)));
+            Character::aircraftSprite = Sprite::Create(Texture::Solid(8, 5, Color(0, 0.5f, 1)));
+        }
 
         if (options.flatGround) ground = Block("Ground", {90, -0.5f}, {200, 1});
 
@@ -176,6 +182,7 @@ class RunLevel : public ::testing::Test {
         deadEffect->SetActive(false);
 
         character->moveDirection = options.direction;
+        character->skinPack = options.skinPack;
         character->gameMode = options.mode;
         character->uI_Controller_Game = static_cast<UI_Controller_Game*>(watcher);
         character->endGameMover = static_cast<EndGameMover*>(mover);
