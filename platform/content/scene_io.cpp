@@ -596,7 +596,9 @@ class FileLoader final : public ReadContext {
 bool SameShape(const SceneObject& a, const SceneObject& b) {
     if (a.components().size() != b.components().size()) return false;
     for (size_t i = 0; i < a.components().size(); ++i) {
-        if (typeid(*a.components()[i]) != typeid(*b.components()[i])) return false;
+        const Component& ca = *a.components()[i];
+        const Component& cb = *b.components()[i];
+        if (typeid(ca) != typeid(cb)) return false;
     }
     const Transform& ta = a.transform();
     const Transform& tb = b.transform();
