@@ -23,6 +23,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/sprite_display.h"
+#include "run_fixture.h"
 
 namespace cadence {
 namespace {
@@ -331,59 +332,7 @@ TEST(CameraAndBackdropRegistry, AuthoredBindingsReachTheOperations) {
     EXPECT_FLOAT_EQ(d.particles->offsetY, -0.6f);
 }
 
-// ---- the look: a stand-in square running on the ground ------------------------------------
-
-// Runs like the run mode as far as the camera and the dust see it: constant speed, jumps with
-// gravity -50 and take-off 20 at set times, dust off in the air and on (with a burst) on landing,
-// the camera's follow step and the dust's placement at the end of every physics step.
-class StandInRunner : public ComponentBase<StandInRunner> {
-  public:
-    Ref<CameraFollow> cameraFollow;
-    Ref<CollisionParticles> collisionParticles;
-    float speed = 10.4f;
-    std::vector<float> jumpTimes;
-    float groundY = 0.5f;
-
-    void Start() override {
-        if (collisionParticles) {
-            collisionParticles->SetActive(true);
-            collisionParticles->EnableEmission(true);
-        }
-    }
-    void FixedUpdate() override {
-        const float dt = Time::deltaTime();
-        clock_ += dt;
-        Vec3 p = transform().position();
-        if (grounded_ && next_ < jumpTimes.size() && clock_ >= jumpTimes[next_]) {
-            ++next_;
-            grounded_ = false;
-            vy_ = 20;
-            if (collisionParticles) collisionParticles->EnableEmission(false);
-        }
-        if (!grounded_) {
-            vy_ -= 50 * dt;
-            p.y += vy_ * dt;
-            spin_ -= 400 * dt;
-            if (p.y <= groundY) {
-                p.y = groundY;
-                grounded_ = true;
-                spin_ = std::round(spin_ / 90) * 90;
-                if (collisionParticles) collisionParticles->EnableEmission(true);
-            }
-        }
-        p.x += speed * dt;
-        transform().SetPosition(p);
-        transform().SetLocalEulerAngles({0, 0, spin_});
-        if (cameraFollow) cameraFollow->Move();
-        if (collisionParticles) collisionParticles->UpdatePostion();
-    }
-    bool grounded() const { return grounded_; }
-
-  private:
-    float clock_ = 0, vy_ = 0, spin_ = 0;
-    size_t next_ = 0;
-    bool grounded_ = true;
-};
+// ---- the look: the character running on the ground ----------------------------------------
 
 std::shared_ptr<Texture> TextureOf(const art::Image& image, const std::string& name) {
     return Texture::FromPixels(image.width, image.height, image.pixels, name);
@@ -400,129 +349,6 @@ art::Image GroundStrip(int blocks, int px, const art::Palette& palette) {
         for (int y = 0; y < px; ++y)
             for (int x = 0; x < px; ++x) strip.Set(b * px + x, y, tile.At(x, y));
     return strip;
-}
-
-struct RunScene {
-    SceneObject* player = nullptr;
-    StandInRunner* runner = nullptr;
-    SceneObject* cameraObject = nullptr;
-    Camera* camera = nullptr;
-    CameraFollow* follow = nullptr;
-    SpriteDisplay* square = nullptr;
-    SpriteDisplay* background = nullptr;
-    SpriteDisplay* groundBody = nullptr;
-    SpriteDisplay* groundLine = nullptr;
-    ParticleEmitter* dust = nullptr;
-    BackGroundScroll* scroll = nullptr;
-};
-
-constexpr float kLead = 5;
-constexpr int kShotW = 960, kShotH = 540;
-
-RunScene BuildRunScene() {
-    std::string error;
-    const bool layers = SortingLayers::LoadFile(
-        std::string(CADENCE_SOURCE_DIR) + "/content/config/sorting-layers.json", error);
-    EXPECT_TRUE(layers) << error;
-    Screen::SetSize(kShotW, kShotH);
-    const art::Palette palette = art::Palette::Night();
-    Engine& e = Engine::Current();
-    Engine::CreationBatch batch(e);
-    RunScene s;
-
-    s.player = e.CreateObject("Player");
-    s.player->tag = "Player";
-    s.player->transform().SetPosition({0, 0.5f, 0});
-    s.square = s.player->AddComponent<SpriteDisplay>();
-    s.square->sprite = Sprite::Create(TextureOf(art::SquareSkin(0, 64), "square skin 0"), 64);
-    s.square->sortingLayer = "Character";
-
-    // The group that moves with the camera: the background picture.
-    SceneObject* group = e.CreateObject("Follow Objects");
-    group->transform().SetPosition({0, 2.5f, 0});
-    SceneObject* back = e.CreateObject("Background", &group->transform());
-    auto material = Material::Create(MaterialKind::Background, "Level Background");
-    material->SetTexture("_FirstTex", TextureOf(art::Background(0, 256), "background 0"));
-    material->SetTextureScale("_FirstTex", {19.0f / 6, 11.0f / 6});  // one picture per 6 units
-    material->SetColor({0.3f, 0.42f, 0.95f, 1});
-    s.background = back->AddComponent<SpriteDisplay>();
-    s.background->material = material;
-    s.background->size = {19, 11};
-    s.background->sortingLayer = "Background";
-    s.scroll = back->AddComponent<BackGroundScroll>();
-    s.scroll->target = &s.player->transform();
-    s.scroll->material = material;
-
-    // The ground: a long strip whose top is y 0, and its line at the surface.
-    SceneObject* ground = e.CreateObject("Ground");
-    ground->tag = "Ground";
-    ground->transform().SetPosition({250, -3, 0});
-    auto groundMaterial = Material::Create(MaterialKind::Background, "Ground");
-    groundMaterial->SetTexture("_FirstTex", TextureOf(GroundStrip(8, 64, palette), "ground strip"));
-    groundMaterial->SetTextureScale("_FirstTex", {600.0f / 8, 6});
-    s.groundBody = ground->AddComponent<SpriteDisplay>();
-    s.groundBody->material = groundMaterial;
-    s.groundBody->size = {600, 6};
-    s.groundBody->sortingLayer = "Scenery";
-    SceneObject* line = e.CreateObject("Line", &ground->transform());
-    line->transform().SetLocalPosition({0, 3, 0});
-    s.groundLine = line->AddComponent<SpriteDisplay>();
-    s.groundLine->sprite = Sprite::Create(TextureOf(art::GroundLine(512, 32, palette), "ground line"), 64);
-    s.groundLine->sortingLayer = "Scenery";
-    s.groundLine->sortingOrder = 1;
-    auto* groundComponent = ground->AddComponent<Ground>();
-    groundComponent->line = &line->transform();
-    groundComponent->player = &s.player->transform();
-
-    // The dust at the character's ground contact.
-    SceneObject* dustObject = e.CreateObject("Dust");
-    auto dustMaterial = Material::Create(MaterialKind::Particles, "Dust");
-    dustMaterial->SetTexture("_MainTex", TextureOf(art::DustPuff(32), "dust puff"));
-    s.dust = dustObject->AddComponent<ParticleEmitter>();
-    s.dust->material = dustMaterial;
-    s.dust->sortingLayer = "Effects";
-    s.dust->emitting = false;
-    s.dust->rateOverTime = 40;
-    s.dust->angle = 160;
-    s.dust->spread = 50;
-    s.dust->shapeRadius = 0.1f;
-    s.dust->startLifetime = {0.3f, 0.6f};
-    s.dust->startSpeed = {1.5f, 3};
-    s.dust->startSize = {0.2f, 0.4f};
-    s.dust->startColor = ColorOf(palette.groundLine);
-    s.dust->gravity = {0, -2};
-    s.dust->sizeOverLifetime = Curve::Linear(1, 0.4f);
-    s.dust->colorOverLifetime = Gradient::Linear({1, 1, 1, 0.9f}, {1, 1, 1, 0});
-    auto* particles = dustObject->AddComponent<CollisionParticles>();
-    particles->_target = &s.player->transform();
-    particles->_transform = &dustObject->transform();
-    particles->_gameObject = dustObject;
-    particles->particleSystem = s.dust;
-
-    // The level camera.
-    s.cameraObject = e.CreateObject("Main Camera");
-    s.cameraObject->tag = "MainCamera";
-    s.cameraObject->transform().SetPosition({0, 2.5f, -10});
-    s.camera = s.cameraObject->AddComponent<Camera>();
-    s.camera->orthographicSize = 5;
-    s.follow = s.cameraObject->AddComponent<CameraFollow>();
-    s.follow->target = &s.player->transform();
-    s.follow->offset = {kLead, 0, 0};
-    s.follow->smooth = 0.1f;
-    s.follow->maxHeightDifference = 3;
-    s.follow->minPosY = 2.5f;
-    s.follow->maxPosY = 6;
-    s.follow->followObjects = &group->transform();
-    s.follow->moveFollowObjectXY = true;
-    auto* colored = s.cameraObject->AddComponent<GameColored>();
-    colored->camera = s.camera;
-    colored->camColor = ColorOf(palette.backgroundBottom);
-
-    s.runner = s.player->AddComponent<StandInRunner>();
-    s.runner->cameraFollow = s.follow;
-    s.runner->collisionParticles = particles;
-    s.runner->jumpTimes = {2.0f, 3.4f, 6.3f, 7.8f};
-    return s;
 }
 
 struct Box {
@@ -549,76 +375,220 @@ Box Difference(const Bitmap& a, const Bitmap& b) {
     return box;
 }
 
-Bitmap Shot() {
-    Bitmap out;
-    std::string error;
-    EXPECT_TRUE(RenderScene(kShotW, kShotH, out, error)) << error;
-    return out;
-}
+constexpr float kLead = 5;
+constexpr float kRunSpeed = 10.4f;
+constexpr float kSmooth = 0.1f;
+constexpr int kShotW = 960, kShotH = 540;
 
-// What a display adds to the frame: the picture with it against the picture without it.
-Box Contribution(Display& display, const Bitmap& with) {
-    display.SetEnabled(false);
-    Bitmap without = Shot();
-    display.SetEnabled(true);
-    return Difference(with, without);
-}
+// The run level of the character's tests, dressed with the level camera, the background that
+// moves with it, the visible ground with its line and the dust at the character's foot.
+class CameraLook : public testing::RunLevel {
+  protected:
+    void BuildLook() {
+        std::string error;
+        ASSERT_TRUE(SortingLayers::LoadFile(
+            std::string(CADENCE_SOURCE_DIR) + "/content/config/sorting-layers.json", error))
+            << error;
+        Screen::SetSize(kShotW, kShotH);
+        const art::Palette palette = art::Palette::Night();
+        Engine& e = engine();
+        {
+            // Everything wired before anything wakes, as a level file is loaded.
+            Engine::CreationBatch batch(e);
+            testing::LevelOptions options;
+            options.speed = kRunSpeed;
+            Build(options);
+            sprite->sortingLayer = "Character";
+
+            // The group that moves with the camera: the background picture.
+            SceneObject* group = e.CreateObject("Follow Objects");
+            group->transform().SetPosition({0, 2.5f, 0});
+            SceneObject* back = e.CreateObject("Background", &group->transform());
+            auto material = Material::Create(MaterialKind::Background, "Level Background");
+            material->SetTexture("_FirstTex", TextureOf(art::Background(0, 256), "background 0"));
+            material->SetTextureScale("_FirstTex", {19.0f / 6, 11.0f / 6});  // one picture per 6 units
+            material->SetColor({0.3f, 0.42f, 0.95f, 1});
+            background = back->AddComponent<SpriteDisplay>();
+            background->material = material;
+            background->size = {19, 11};
+            background->sortingLayer = "Background";
+            scroll = back->AddComponent<BackGroundScroll>();
+            scroll->target = &playerObject->transform();
+            scroll->material = material;
+
+            // The visible ground (the collider of the run level is the "Ground" block, top y 0).
+            SceneObject* groundArt = e.CreateObject("Ground Art");
+            groundArt->transform().SetPosition({90, -3, 0});
+            auto groundMaterial = Material::Create(MaterialKind::Background, "Ground");
+            groundMaterial->SetTexture("_FirstTex", TextureOf(GroundStrip(8, 64, palette), "ground strip"));
+            groundMaterial->SetTextureScale("_FirstTex", {200.0f / 8, 6});
+            groundBody = groundArt->AddComponent<SpriteDisplay>();
+            groundBody->material = groundMaterial;
+            groundBody->size = {200, 6};
+            groundBody->sortingLayer = "Scenery";
+            SceneObject* lineObject = e.CreateObject("Line", &groundArt->transform());
+            lineObject->transform().SetLocalPosition({0, 3, 0});
+            groundLine = lineObject->AddComponent<SpriteDisplay>();
+            groundLine->sprite =
+                Sprite::Create(TextureOf(art::GroundLine(512, 32, palette), "ground line"), 64);
+            groundLine->sortingLayer = "Scenery";
+            groundLine->sortingOrder = 1;
+            auto* groundComponent = groundArt->AddComponent<Ground>();
+            groundComponent->line = &lineObject->transform();
+            groundComponent->player = &playerObject->transform();
+
+            // The dust at the character's ground contact.
+            SceneObject* dustObject = e.CreateObject("Dust");
+            auto dustMaterial = Material::Create(MaterialKind::Particles, "Dust");
+            dustMaterial->SetTexture("_MainTex", TextureOf(art::DustPuff(32), "dust puff"));
+            dust = dustObject->AddComponent<ParticleEmitter>();
+            dust->material = dustMaterial;
+            dust->sortingLayer = "Effects";
+            dust->emitting = false;
+            dust->rateOverTime = 40;
+            dust->angle = 160;
+            dust->spread = 50;
+            dust->shapeRadius = 0.1f;
+            dust->startLifetime = {0.3f, 0.6f};
+            dust->startSpeed = {1.5f, 3};
+            dust->startSize = {0.2f, 0.4f};
+            dust->startColor = ColorOf(palette.groundLine);
+            dust->gravity = {0, -2};
+            dust->sizeOverLifetime = Curve::Linear(1, 0.4f);
+            dust->colorOverLifetime = Gradient::Linear({1, 1, 1, 0.9f}, {1, 1, 1, 0});
+            auto* particles = dustObject->AddComponent<CollisionParticles>();
+            particles->_target = &playerObject->transform();
+            particles->_transform = &dustObject->transform();
+            particles->_gameObject = dustObject;
+            particles->particleSystem = dust;
+
+            // The level camera.
+            cameraObject = e.CreateObject("Main Camera");
+            cameraObject->tag = "MainCamera";
+            cameraObject->transform().SetPosition({0, 2.5f, -10});
+            camera = cameraObject->AddComponent<Camera>();
+            camera->orthographicSize = 5;
+            follow = cameraObject->AddComponent<CameraFollow>();
+            follow->target = &playerObject->transform();
+            follow->offset = {kLead, 0, 0};
+            follow->smooth = kSmooth;
+            follow->maxHeightDifference = 3;
+            follow->minPosY = 2.5f;
+            follow->maxPosY = 6;
+            follow->followObjects = &group->transform();
+            follow->moveFollowObjectXY = true;
+            auto* colored = cameraObject->AddComponent<GameColored>();
+            colored->camera = camera;
+            colored->camColor = ColorOf(palette.backgroundBottom);
+
+            character->cameraFollow = follow;
+            character->collisionParticles = particles;
+        }
+        // Our own skin picture instead of the run level's flat square.
+        Character::squareSprite = Sprite::Create(TextureOf(art::SquareSkin(0, 64), "square skin 0"), 64);
+        sprite->sprite = Character::squareSprite;
+    }
+
+    Bitmap Shot() {
+        Bitmap out;
+        std::string error;
+        EXPECT_TRUE(RenderScene(kShotW, kShotH, out, error)) << error;
+        return out;
+    }
+    // What a display adds to the frame: the picture with it against the picture without it.
+    Box Contribution(Display& display, const Bitmap& with) {
+        display.SetEnabled(false);
+        Bitmap without = Shot();
+        display.SetEnabled(true);
+        return Difference(with, without);
+    }
+    bool onGround() const { return std::fabs(pos().y - 0.5f) < 1e-3f; }
+
+    SceneObject* cameraObject = nullptr;
+    Camera* camera = nullptr;
+    CameraFollow* follow = nullptr;
+    SpriteDisplay* background = nullptr;
+    SpriteDisplay* groundBody = nullptr;
+    SpriteDisplay* groundLine = nullptr;
+    ParticleEmitter* dust = nullptr;
+    BackGroundScroll* scroll = nullptr;
+};
 
 // Screenshots go to CADENCE_SCREENS_DIR when set (docs/screens is where they are kept).
-TEST(CameraLook, SquareRunsOnTheGroundWithLineBackgroundAndDust) {
-    Harness h;
-    RunScene s = BuildRunScene();
+TEST_F(CameraLook, CharacterRunsOnTheGroundWithLineBackgroundAndDust) {
+    BuildLook();
     const char* dir = std::getenv("CADENCE_SCREENS_DIR");
-    float last = 0;
+    const float frame = 1.0f / 60;
+    const std::vector<float> jumps = {2.0f, 3.4f, 6.3f, 7.8f};  // between the shots, landed by them
+    size_t nextJump = 0;
+    int frames = 0, airborne = 0;
+    bool wasUp = false;
+    float highest = 0;
     for (int seconds : {1, 5, 10}) {
-        h.RunSeconds(static_cast<float>(seconds) - last, 1.0f / 60);
-        last = static_cast<float>(seconds);
+        while (static_cast<float>(frames) * frame < static_cast<float>(seconds) - 1e-4f) {
+            const bool tap = nextJump < jumps.size() && static_cast<float>(frames) * frame >= jumps[nextJump];
+            if (tap) {
+                ++nextJump;
+                harness.PointerDown();
+            }
+            harness.Frame(frame);
+            if (tap) harness.PointerUp();
+            ++frames;
+            const bool up = pos().y > 1;
+            if (up && !wasUp) ++airborne;
+            wasUp = up;
+            highest = std::max(highest, pos().y);
+        }
         SCOPED_TRACE("at " + std::to_string(seconds) + " s");
-        ASSERT_TRUE(s.runner->grounded());
-        const Vec3 player = s.player->transform().position();
-        EXPECT_NEAR(player.x, 10.4f * static_cast<float>(seconds), 0.25f);
-        const Bitmap frame = Shot();
-        ASSERT_EQ(frame.width, kShotW);
+        ASSERT_TRUE(journal.calls.empty()) << journal.calls.front();  // alive
+        ASSERT_TRUE(onGround());
+        EXPECT_NEAR(pos().x, kRunSpeed * static_cast<float>(seconds), 0.3f);
+        const Bitmap shot = Shot();
+        ASSERT_EQ(shot.width, kShotW);
         // 54 pixels a unit: the view is 10 units tall.
-        const Vec3 at = s.camera->WorldToScreenPoint(player, kShotW, kShotH);
+        const Vec3 at = camera->WorldToScreenPoint(playerObject->transform().position(), kShotW, kShotH);
 
-        // The square, where the camera puts it: about the lead left of the middle (the smoothing
-        // trails a speed x smooth = 1 unit behind), one unit in size.
-        Box square = Contribution(*s.square, frame);
+        // The character where the camera puts it: the lead left of the middle, less the spring's
+        // lag. That is speed x (smooth - half a step), plus one step: the run mode calls Move()
+        // before the physics world carries the body to where the step put it. One unit in size.
+        Box square = Contribution(*sprite, shot);
         ASSERT_FALSE(square.empty());
         EXPECT_NEAR(square.cx(), at.x, 3);
         EXPECT_NEAR(square.cy(), at.y, 3);
         EXPECT_NEAR(square.x1 - square.x0, 54, 4);
-        EXPECT_NEAR(at.x, kShotW / 2 - (kLead - 10.4f * 0.1f) * 54, 6);
+        EXPECT_NEAR(at.x, kShotW / 2.0f - (kLead - kRunSpeed * (kSmooth + 0.01f)) * 54, 4);
 
-        // The ground line, centred under the square at the ground's surface.
-        Box line = Contribution(*s.groundLine, frame);
+        // The ground line, centred under the character at the ground's surface.
+        Box line = Contribution(*groundLine, shot);
         ASSERT_FALSE(line.empty());
         EXPECT_NEAR(line.cx(), at.x, 6);
-        EXPECT_NEAR(line.cy(), s.camera->WorldToScreenPoint({player.x, 0, 0}, kShotW, kShotH).y, 3);
+        EXPECT_NEAR(line.cy(), camera->WorldToScreenPoint({pos().x, 0, 0}, kShotW, kShotH).y, 3);
         EXPECT_GT(line.x1 - line.x0, 5 * 54);  // 8 units, faded at both ends
 
         // The background fills the view above the ground.
-        Box back = Contribution(*s.background, frame);
+        Box back = Contribution(*background, shot);
         EXPECT_EQ(back.y0, 0);
         EXPECT_EQ(back.x0, 0);
         EXPECT_EQ(back.x1, kShotW - 1);
 
-        // The dust: at the square's foot, behind it.
-        ASSERT_GT(s.dust->particleCount(), 0);
-        Box dust = Contribution(*s.dust, frame);
-        ASSERT_FALSE(dust.empty());
-        EXPECT_LT(dust.cx(), at.x + 10);
-        EXPECT_GT(dust.cx(), at.x - 3 * 54);
-        EXPECT_GT(dust.cy(), at.y);  // below the centre (screen y grows downwards)
-        EXPECT_LT(dust.cy(), at.y + 54);
+        // The dust: at the character's foot, behind it.
+        ASSERT_GT(dust->particleCount(), 0);
+        Box puff = Contribution(*dust, shot);
+        ASSERT_FALSE(puff.empty());
+        EXPECT_LT(puff.cx(), at.x + 10);
+        EXPECT_GT(puff.cx(), at.x - 3 * 54);
+        EXPECT_GT(puff.cy(), at.y);  // below the centre (screen y grows downwards)
+        EXPECT_LT(puff.cy(), at.y + 54);
 
         if (dir) {
-            std::string error;
             std::string path = std::string(dir) + "/camera-" + std::to_string(seconds) + "s.png";
-            EXPECT_TRUE(WritePng(frame, path, error)) << error;
+            std::string error;
+            EXPECT_TRUE(WritePng(shot, path, error)) << error;
         }
     }
+    // Every tap was a jump of about the run mode's 4 units.
+    EXPECT_EQ(airborne, static_cast<int>(jumps.size()));
+    EXPECT_GT(highest, 4);
 }
 
 }  // namespace
