@@ -98,7 +98,12 @@ SceneObject* Engine::CloneTree(const SceneObject& original, Transform* parent, R
     remap.Map(&original, copy);
     remap.Map(original.transform_.get(), copy->transform_.get());
     for (auto& c : original.components_) {
+        // Only handles copied by the components themselves belong to the copied tree; the
+        // engine's own bookkeeping copies handles too and must not be re-pointed.
+        RefRemap* outer = RefRemap::Active();
+        RefRemap::SetActive(&remap);
         std::unique_ptr<Component> cc = c->Clone();
+        RefRemap::SetActive(outer);
         remap.Map(c.get(), cc.get());
         copy->Attach(std::move(cc));  // constructing: no calls yet
     }
@@ -111,10 +116,7 @@ SceneObject* Engine::CloneTree(const SceneObject& original, Transform* parent, R
 SceneObject* Engine::Instantiate(const SceneObject& original, Transform* parent, bool worldPositionStays) {
     CreationBatch batch(*this);
     RefRemap remap;
-    RefRemap* outer = RefRemap::Active();
-    RefRemap::SetActive(&remap);
     SceneObject* copy = CloneTree(original, nullptr, remap);
-    RefRemap::SetActive(outer);
     remap.Apply();
     if (worldPositionStays) {
         copy->transform_->localPosition_ = original.transform().position();

@@ -284,3 +284,26 @@ TEST(RandomNumbers, SeededAndInRange) {
 
 }  // namespace
 }  // namespace cadence
+
+namespace cadence {
+namespace {
+
+// A template with many objects grows the engine's own lists while it is copied; only the
+// components' handles may be re-pointed (this read freed memory once).
+TEST(Instantiate, LargeTemplateCopiesCleanly) {
+    Harness h;
+    SceneObject* tpl = h.engine().CreateTemplate("row");
+    std::vector<SceneObject*> kids;
+    for (int i = 0; i < 40; ++i) kids.push_back(h.engine().CreateObject("k" + std::to_string(i), &tpl->transform()));
+    auto* rec = tpl->AddComponent<testing::Recorder>();
+    rec->other = kids.back();
+    for (int n = 0; n < 3; ++n) {
+        SceneObject* copy = h.engine().Instantiate(*tpl);
+        ASSERT_EQ(copy->transform().childCount(), 40);
+        EXPECT_EQ(copy->GetComponent<testing::Recorder>()->other.get(), &copy->transform().GetChild(39)->gameObject());
+    }
+    h.Frame();
+}
+
+}  // namespace
+}  // namespace cadence
