@@ -150,7 +150,7 @@ void BM_CadenceStep(benchmark::State& state) {
     Harness h;
     Level level = BuildLevel(h.engine(), n);
     PhysicsWorld& world = h.engine().System<PhysicsWorld>();
-    world.OnPhysicsStep(kStep);  // places every collider
+    h.Frame(kStep);  // places every collider and starts every component
     float x = 0;
     for (auto _ : state) {
         float next = NextX(x);
@@ -180,6 +180,7 @@ void BM_CadencePlaceLevel(benchmark::State& state) {
         world.OnPhysicsStep(kStep);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        h.Frame(0);  // starts the components: tearing down never-started ones is slow in the core
     }
 }
 

@@ -8,9 +8,12 @@
 //  2. simulates; contacts are found from the poses at the start of the step, so a body that
 //     moves into something is reported in the following step,
 //  3. writes each moving body's pose back to its transform,
-//  4. reports contacts: OnCollisionEnter/Stay/Exit and OnTriggerEnter/Exit, to every component
-//     of both objects, enabled or not. A component may create, destroy, enable or disable
-//     anything inside these calls.
+//  4. reports contacts to every component of both objects (and of a collider's body object),
+//     enabled or not: OnCollisionEnter in the first step two solid colliders touch,
+//     OnCollisionStay in every later step while they do, OnCollisionExit once after; trigger
+//     zones get OnTriggerEnter and OnTriggerExit. A component may create, destroy, enable or
+//     disable anything inside these calls; an Enter still reaches every receiver before the
+//     Exit that such a change causes.
 // A collider is in the world while it is enabled and its object is active in the hierarchy. Its
 // settings (size, offset, trigger switch, movable, layer) are read when it takes its place, at
 // the next step or ray cast, so code that adds one may fill them in first. Leaving the world
@@ -52,10 +55,11 @@ struct Collision {
     Collider* otherCollider = nullptr;  ///< the receiver's own collider
     SceneObject* gameObject = nullptr;  ///< the other collider's object
     PhysicsBody* body = nullptr;        ///< the other collider's body, or nullptr for static geometry
-    /// Touch points after the step (empty in OnCollisionExit); the first is the deepest one
-    /// Box2D reports first, as the game's "first contact".
+    /// Touch points found in this step, one or two, in Box2D's order (the game reads the
+    /// first); empty in OnCollisionExit.
     std::vector<ContactPoint> contacts;
-    /// Velocity of the other collider relative to the receiver's (other minus receiver), units/s.
+    /// Velocity of the other collider's body relative to the receiver's during the step (other
+    /// minus receiver; static geometry counts as 0), units/s.
     Vec2 relativeVelocity;
 
     int contactCount() const { return static_cast<int>(contacts.size()); }
@@ -132,7 +136,8 @@ enum class BodyType {
     /// Moved by the simulation: gravity, velocity, collision response.
     Dynamic,
     /// Moved only by game code (velocity, MovePosition/MoveRotation); no force or collision
-    /// response ever acts on it, and it reports contacts with every other collider.
+    /// response acts on it (it does not push Dynamic bodies either), and it reports contacts
+    /// with every other collider, static geometry included.
     Kinematic,
     /// Level geometry that never moves by itself.
     Static,
@@ -156,7 +161,7 @@ class PhysicsBody : public ComponentBase<PhysicsBody> {
     PhysicsBody(const PhysicsBody& o);
     ~PhysicsBody() override;
 
-    /// World position, units.
+    /// World position, units (a transform placed by hand since the last step shows here at once).
     Vec2 position() const;
     /// Rotation about z, degrees, not wrapped (turning keeps counting past 360).
     float rotation() const;
@@ -167,10 +172,11 @@ class PhysicsBody : public ComponentBase<PhysicsBody> {
     float angularVelocity() const;
     void SetAngularVelocity(float degreesPerSecond);
 
-    /// Reaches this world position within the next step, sweeping through what lies between (for
-    /// contacts) with no collision response; gravity is skipped for that step.
+    /// Reaches this world position within the next step; nothing pushes it back on the way and
+    /// gravity is skipped for that step. Contacts come from the poses at each step, so a zone
+    /// thinner than one step's travel can be missed. More than 1.9 units in one step teleports.
     void MovePosition(Vec2 position);
-    /// Reaches this rotation (degrees) within the next step.
+    /// Reaches this rotation (degrees) within the next step; more than 89° in one step teleports.
     void MoveRotation(float degrees);
     /// Teleports at once (transform included); no contacts are swept on the way.
     void SetPosition(Vec2 position);

@@ -256,6 +256,7 @@ struct PhysicsWorld::Impl {
     std::vector<int32_t> movers;
     std::vector<int32_t> syncQueue;
     std::vector<Event> events;
+    Collision touchCollisions[2];
     uint32_t nextId = 1;
     int liveColliders = 0, liveBodies = 0, fixedCount = 0, touching = 0;
     // The pair whose Enter/Stay is being reported, and whether it ended meanwhile.
@@ -788,12 +789,19 @@ struct PhysicsWorld::Impl {
 
     Collision BuildCollision(Collider& self, Collider& other, b2Contact* contact) const {
         Collision col;
+        FillCollision(col, self, other, contact);
+        return col;
+    }
+
+    // Fills col (its contact list keeps its storage: reports of every step reuse two).
+    void FillCollision(Collision& col, Collider& self, Collider& other, b2Contact* contact) const {
+        col.contacts.clear();
         col.collider = &other;
         col.otherCollider = &self;
         col.gameObject = &other.gameObject();
         col.body = BodyOf(other);
         col.relativeVelocity = StepVelocityOf(other) - StepVelocityOf(self);
-        if (!contact || !contact->IsTouching() || !Holds(self.slot_, &self)) return col;
+        if (!contact || !contact->IsTouching() || !Holds(self.slot_, &self)) return;
         b2WorldManifold wm;
         contact->GetWorldManifold(&wm);
         int count = contact->GetManifold()->pointCount;
@@ -803,7 +811,6 @@ struct PhysicsWorld::Impl {
         if (selfIsA) n = -n;
         float rOther = (selfIsA ? contact->GetFixtureB() : contact->GetFixtureA())->GetShape()->m_radius;
         float rSelf = (selfIsA ? contact->GetFixtureA() : contact->GetFixtureB())->GetShape()->m_radius;
-        col.contacts.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
             // Box2D gives the midpoint between the two skins (shapes grown by their radius);
             // report the point on the other shape's own surface.
@@ -811,7 +818,6 @@ struct PhysicsWorld::Impl {
             Vec2 point = V(wm.points[i]) - n * (0.5f * sep + rOther);
             col.contacts.push_back({point, n, sep + rOther + rSelf});
         }
-        return col;
     }
 
     // Enter or Stay of a live pair. If the pair ends during the calls, the report still reaches
@@ -834,7 +840,10 @@ struct PhysicsWorld::Impl {
                 });
             }
         } else {
-            Collision cols[2] = {BuildCollision(*s.a, *s.b, contact), BuildCollision(*s.b, *s.a, contact)};
+            // Enter and Stay are never reported from inside one another: two reused records.
+            Collision* cols = touchCollisions;
+            FillCollision(cols[0], *s.a, *s.b, contact);
+            FillCollision(cols[1], *s.b, *s.a, contact);
             for (int side = 0; side < 2; ++side) {
                 Collider* self = side == 0 ? s.a.get() : s.b.get();
                 if (!self) break;
