@@ -1,0 +1,143 @@
+#pragma once
+// The interface's controls: the shared selectable behaviour (interactable, state colours),
+// button, toggle and slider.
+#include "platform/content/registry.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/pointer_events.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_event.h"
+
+namespace cadence {
+
+/// Tints of a control's target graphic per state (multiplied by colorMultiplier).
+struct ColorBlock {
+    CADENCE_TYPE(ColorBlock);
+    Color normalColor{1, 1, 1, 1};
+    Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    float colorMultiplier = 1;
+};
+
+enum class Transition { None = 0, ColorTint = 1 };
+CADENCE_ENUM(Transition, {"None", 0}, {"ColorTint", 1});
+
+/// Base of the controls. A control is interactable when `interactable` is set and no canvas
+/// group above it says otherwise; a control that is not takes no clicks, drags or focus and shows
+/// disabledColor. States: Disabled, Pressed (pointer went down on it and is over it), Highlighted
+/// (pointer over it), Normal. The tint is applied to targetGraphic when the interface lays out.
+class Selectable : public Component, public PointerHandler {
+  public:
+    CADENCE_TYPE(Selectable);
+    bool interactable = true;
+    Transition transition = Transition::ColorTint;
+    ColorBlock colors;
+    Ref<Graphic> targetGraphic;
+
+    enum class State { Normal, Highlighted, Pressed, Disabled };
+    bool IsInteractable() const { return interactable && groupsAllow_; }
+    State currentState() const;
+    bool isPointerInside() const { return pointerInside_; }
+    bool isPointerDown() const { return pointerDown_; }
+
+    /// Applies the state tint (and what a control shows of its value); run by the interface
+    /// every layout pass.
+    virtual void Refresh(bool groupsAllowInteraction);
+
+    bool HandlesPointerEvent(PointerEventType type) const override;
+    void OnPointerEnter(PointerEventData&) override;
+    void OnPointerExit(PointerEventData&) override;
+    void OnPointerDown(PointerEventData&) override;
+    void OnPointerUp(PointerEventData&) override;
+    void OnDisable() override;
+
+  protected:
+    /// Puts the state colour on targetGraphic now.
+    void ApplyTint();
+    bool pointerInside_ = false;
+    bool pointerDown_ = false;
+    bool groupsAllow_ = true;
+};
+
+/// Runs onClick when the pointer goes down and comes up on it (and no drag of another object
+/// took the press).
+class Button : public ComponentBase<Button, Selectable> {
+  public:
+    CADENCE_TYPE(Button);
+    Event onClick;
+
+    /// The click, from code (nothing when not interactable).
+    void Press();
+
+    bool HandlesPointerEvent(PointerEventType type) const override;
+    void OnPointerClick(PointerEventData&) override { Press(); }
+};
+
+/// On/off switch: a click flips isOn; onValueChanged gets the new state whenever it changes
+/// through a click or SetIsOn. `graphic` (the check mark) is shown exactly while on.
+class Toggle : public ComponentBase<Toggle, Selectable> {
+  public:
+    CADENCE_TYPE(Toggle);
+    bool isOn = true;
+    Ref<Graphic> graphic;
+    ValueEvent<bool> onValueChanged;
+
+    void SetIsOn(bool on);
+    /// Changes the state without running onValueChanged (screens set saved values this way).
+    void SetIsOnWithoutNotify(bool on);
+
+    bool HandlesPointerEvent(PointerEventType type) const override;
+    void OnPointerClick(PointerEventData&) override;
+    void Refresh(bool groupsAllowInteraction) override;
+
+  private:
+    void ShowGraphic();
+};
+
+enum class SliderDirection { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
+CADENCE_ENUM(SliderDirection, {"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3});
+
+/// A value between minValue and maxValue (whole numbers when wholeNumbers), set by pressing and
+/// dragging along the slider: the pointer's position across the handle's parent rectangle (else
+/// the fill's parent, else the slider's own) gives the value. fillRect is stretched from the start
+/// to the value and handleRect stands at it. onValueChanged gets each new value; onPointerDown
+/// and onPointerUp run when the pointer goes down on the slider and comes up again.
+class Slider : public ComponentBase<Slider, Selectable> {
+  public:
+    CADENCE_TYPE(Slider);
+    Ref<RectTransform> fillRect;
+    Ref<RectTransform> handleRect;
+    SliderDirection direction = SliderDirection::LeftToRight;
+    float minValue = 0;
+    float maxValue = 1;
+    bool wholeNumbers = false;
+    float value = 0;
+    ValueEvent<float> onValueChanged;
+    Event onPointerDown;
+    Event onPointerUp;
+
+    /// Clamps (and rounds with wholeNumbers); runs onValueChanged when the value changes.
+    void SetValue(float v);
+    void SetValueWithoutNotify(float v);
+    /// 0..1 between minValue and maxValue.
+    float normalizedValue() const;
+    void SetNormalizedValue(float t);
+
+    bool HandlesPointerEvent(PointerEventType type) const override;
+    void OnPointerDown(PointerEventData& data) override;
+    void OnPointerUp(PointerEventData& data) override;
+    void OnInitializePotentialDrag(PointerEventData&) override {}
+    void OnDrag(PointerEventData& data) override;
+    void Refresh(bool groupsAllowInteraction) override;
+
+  private:
+    float Constrained(float v) const;
+    void UpdateDrag(const PointerEventData& data);
+    RectTransform* ClickRect() const;
+    Vec2 offset_{0, 0};
+    bool downAccepted_ = false;
+};
+
+}  // namespace cadence
