@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/reflect.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -43,7 +44,8 @@ constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 struct ContactPoint {
     /// World position on the surface of the other collider, in units.
     Vec2 point;
-    /// Unit normal pointing from the other collider toward the receiver.
+    /// Unit normal pointing from the other collider toward the receiver. Where the two touch
+    /// face to face (faces within 2°), exactly the other collider's face normal.
     Vec2 normal;
     /// Signed distance between the two surfaces along the normal, units (negative: overlapping).
     float separation = 0;
@@ -85,6 +87,7 @@ struct Bounds {
 /// re-read every step.
 class Collider : public Component {
   public:
+    CADENCE_TYPE(Collider);
     /// A trigger zone: reports overlaps (OnTriggerEnter/Exit) and never blocks.
     bool isTrigger = false;
     /// Centre of the shape in the object's local space, units (scaled with the object).
@@ -127,6 +130,7 @@ class Collider : public Component {
 /// An axis-aligned box in the object's local space.
 class BoxCollider : public ComponentBase<BoxCollider, Collider> {
   public:
+    CADENCE_TYPE(BoxCollider);
     /// Width and height in local units (scaled with the object).
     Vec2 size{1, 1};
     void LocalCorners(Vec2 out[4]) const override;
@@ -148,6 +152,7 @@ enum class BodyType {
 /// next step.
 class PhysicsBody : public ComponentBase<PhysicsBody> {
   public:
+    CADENCE_TYPE(PhysicsBody);
     BodyType bodyType = BodyType::Dynamic;
     /// Multiplier of the world gravity (Dynamic only).
     float gravityScale = 1;

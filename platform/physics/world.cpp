@@ -36,6 +36,8 @@ constexpr float kMinExtent = 0.01f;
 // MovePosition / MoveRotation beyond that teleport.
 constexpr float kMaxDriveTranslation = 1.9f;
 constexpr float kMaxDriveRotation = 89.0f;
+// Faces within 2 degrees of each other touch face to face.
+constexpr float kParallelCos = 0.99939083f;
 
 b2Vec2 B(Vec2 v) {
     return {v.x, v.y};
@@ -809,7 +811,9 @@ struct PhysicsWorld::Impl {
         bool selfIsA = contact->GetFixtureA() == colliders[static_cast<size_t>(self.slot_)].fixture;
         Vec2 n = V(wm.normal);
         if (selfIsA) n = -n;
-        float rOther = (selfIsA ? contact->GetFixtureB() : contact->GetFixtureA())->GetShape()->m_radius;
+        b2Fixture* otherFixture = selfIsA ? contact->GetFixtureB() : contact->GetFixtureA();
+        n = SurfaceNormal(otherFixture, n);
+        float rOther = otherFixture->GetShape()->m_radius;
         float rSelf = (selfIsA ? contact->GetFixtureA() : contact->GetFixtureB())->GetShape()->m_radius;
         for (int i = 0; i < count; ++i) {
             // Box2D gives the midpoint between the two skins (shapes grown by their radius);
@@ -818,6 +822,20 @@ struct PhysicsWorld::Impl {
             Vec2 point = V(wm.points[i]) - n * (0.5f * sep + rOther);
             col.contacts.push_back({point, n, sep + rOther + rSelf});
         }
+    }
+
+    // Two faces nearly parallel touch face to face, and Box2D then takes either one as its
+    // reference, the moving body's tilted face as readily as the floor's. Report the other
+    // collider's own face normal, exactly, as the movement modes compare it with axes.
+    static Vec2 SurfaceNormal(b2Fixture* other, Vec2 n) {
+        if (other->GetType() != b2Shape::e_polygon) return n;
+        const auto* poly = static_cast<const b2PolygonShape*>(other->GetShape());
+        const b2Rot& q = other->GetBody()->GetTransform().q;
+        for (int i = 0; i < poly->m_count; ++i) {
+            Vec2 face = V(b2Mul(q, poly->m_normals[i]));
+            if (Vec2::Dot(face, n) > kParallelCos) return face;
+        }
+        return n;
     }
 
     // Enter or Stay of a live pair. If the pair ends during the calls, the report still reaches

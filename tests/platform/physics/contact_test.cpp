@@ -394,3 +394,32 @@ TEST_F(ContactTest, LayersThatDoNotCollideGiveNoContacts) {
 
 }  // namespace
 }  // namespace cadence::testing
+
+namespace cadence::testing {
+namespace {
+
+// A slightly tilted body sliding on a flat floor: faces nearly parallel. The normal must be the
+// floor's, whichever of the two Box2D takes as reference (creation order decides that).
+class NearlyParallelFaces : public ContactTest,
+                            public ::testing::WithParamInterface<std::tuple<bool, float, float>> {};
+
+TEST_P(NearlyParallelFaces, ReportTheSurfaceNormalExactly) {
+    auto [floorFirst, tilt, floorWidth] = GetParam();
+    Vec2 floorAt{0, 0};  // under the body from the start: its top is what is touched
+    if (floorFirst) MakeBox("Floor", floorAt, {floorWidth, 1});
+    SceneObject* craft = MakePlayer({0, 0.69f}, {10, 0}, tilt);
+    craft->GetComponent<BoxCollider>()->size = {1.2f, 0.4f};
+    if (!floorFirst) MakeBox("Floor", floorAt, {floorWidth, 1});
+    const ContactNote* first = RunUntilPlayerContact();
+    ASSERT_NE(first, nullptr);
+    ASSERT_FALSE(first->contacts.empty());
+    EXPECT_LE(std::fabs(first->contacts[0].normal.x), 1e-6f) << first->contacts[0].normal.x;
+    EXPECT_NEAR(first->contacts[0].normal.y, 1.0f, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NearlyParallelFaces,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(0.5f, -0.5f, 1.5f),
+                                            ::testing::Values(100.0f, 1.0f, 0.5f)));
+
+}  // namespace
+}  // namespace cadence::testing
