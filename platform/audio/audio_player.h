@@ -2,6 +2,7 @@
 // The audio player component: plays one clip (music) and any number of overlapping one-shots
 // through the process-wide mixer.
 
+#include "platform/content/reflect.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/mixer.h"
 #include "platform/core/component.h"
@@ -20,6 +21,7 @@ class AudioSystem : public EngineSystem {
 /// The fields reach the mixer at the player's next operation or its next Update.
 class AudioPlayer : public ComponentBase<AudioPlayer> {
   public:
+    CADENCE_TYPE(AudioPlayer);
     ClipHandle clip;          ///< what Play() plays; changing it stops the current playback
     float volume = 1.0f;      ///< 0..1, also scales one-shots
     bool loop = false;        ///< wrap to the start at the clip's end

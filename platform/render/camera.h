@@ -1,5 +1,6 @@
 #pragma once
 // The orthographic camera: what part of the world the screen shows.
+#include "platform/content/reflect.h"
 #include "platform/core/component.h"
 #include "platform/render/registry_slot.h"
 #include "platform/render/types.h"
@@ -12,6 +13,7 @@ namespace cadence {
 /// distance in units in front of the camera.
 class Camera : public ComponentBase<Camera> {
   public:
+    CADENCE_TYPE(Camera);
     float orthographicSize = 5;  ///< half the view height, world units
     Color backgroundColor{0.192f, 0.302f, 0.475f, 1};
     int depth = 0;         ///< cameras draw in increasing depth; the lowest clears the view

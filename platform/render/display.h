@@ -1,6 +1,7 @@
 #pragma once
 // Base of everything the renderer draws for a scene object (sprites, lines, trails, particles,
 // meshes): material, sorting, and the visibility the renderer tracks.
+#include "platform/content/reflect.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ class DrawContext;
 /// object is inactive or it was disabled) and starts unseen when switched on again.
 class Display : public Component {
   public:
+    CADENCE_TYPE(Display);
     Display();
     Display(const Display& other);
 

@@ -1,5 +1,6 @@
 #pragma once
 // A polyline of constant width.
+#include "platform/content/reflect.h"
 #include <vector>
 
 #include "platform/render/display.h"
@@ -12,6 +13,7 @@ namespace cadence {
 /// first.
 class LineDisplay : public ComponentBase<LineDisplay, Display> {
   public:
+    CADENCE_TYPE(LineDisplay);
     std::vector<Vec3> points;
     float width = 0.1f;  ///< units
     Color color = Color::White();

@@ -1,5 +1,6 @@
 #pragma once
 // Arbitrary triangles (combined meshes of many tiles), drawn in one batch.
+#include "platform/content/reflect.h"
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct Mesh {
 /// material's colour (Background materials fill sprite displays; a mesh takes only their "_Color").
 class MeshDisplay : public ComponentBase<MeshDisplay, Display> {
   public:
+    CADENCE_TYPE(MeshDisplay);
     std::shared_ptr<Mesh> mesh;
     Color color = Color::White();
 

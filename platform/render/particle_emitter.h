@@ -1,5 +1,6 @@
 #pragma once
 // Particle effects: quads emitted from the object, moved and faded by a small simulation.
+#include "platform/content/reflect.h"
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace cadence {
 
 /// A value picked at random between min and max (inclusive) for each new particle.
 struct RandomRange {
+    CADENCE_TYPE(RandomRange);
     float min = 0, max = 0;
     constexpr RandomRange() = default;
     constexpr RandomRange(float v) : min(v), max(v) {}  // NOLINT: a constant is a range of one value
@@ -47,6 +49,7 @@ struct Gradient {
 /// `seed`, so the same seed and frames give the same particles.
 class ParticleEmitter : public ComponentBase<ParticleEmitter, Display> {
   public:
+    CADENCE_TYPE(ParticleEmitter);
     // ---- emission
     bool emitting = true;     ///< the emission switch (rate-driven emission; Emit() works regardless)
     float rateOverTime = 10;  ///< particles per second while playing and emitting

@@ -1,5 +1,6 @@
 #pragma once
 // Shows a sprite at its object's transform.
+#include "platform/content/reflect.h"
 #include <memory>
 
 #include "platform/render/display.h"
@@ -14,6 +15,7 @@ namespace cadence {
 /// Background material a rectangle to fill.
 class SpriteDisplay : public ComponentBase<SpriteDisplay, Display> {
   public:
+    CADENCE_TYPE(SpriteDisplay);
     std::shared_ptr<Sprite> sprite;
     Color color = Color::White();
     bool flipX = false;

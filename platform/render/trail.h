@@ -1,5 +1,6 @@
 #pragma once
 // A fading ribbon behind a moving object.
+#include "platform/content/reflect.h"
 #include <vector>
 
 #include "platform/render/display.h"
@@ -12,6 +13,7 @@ namespace cadence {
 /// (`endWidth`, `endColor`), interpolated by age.
 class Trail : public ComponentBase<Trail, Display> {
   public:
+    CADENCE_TYPE(Trail);
     bool emitting = true;
     float time = 0.5f;   ///< seconds a point lives
     float width = 0.2f;  ///< units at the head
