@@ -6,6 +6,7 @@
 
 #include "data/base64.h"
 #include "data/character_appearance.h"
+#include "platform/content/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/io/data_folder.h"
@@ -106,8 +107,12 @@ Settings& RequireSettings() {
 
 std::shared_ptr<Material> LoadSkinMaterialResource() {
     if (GameLoader::skinMaterialLoader) return GameLoader::skinMaterialLoader();
-    Log::Error("GameLoader: no loader for the material \"Materials/Skin\"");
-    return nullptr;
+    try {
+        return Assets::Load<Material>("Materials/Skin");
+    } catch (const ContentError& error) {
+        Log::Error(std::string("GameLoader: ") + error.what());
+        return nullptr;
+    }
 }
 
 std::vector<SkinData>& ListOf(SkinArray& array, SkinClass skinClass) {

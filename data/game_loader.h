@@ -127,8 +127,7 @@ class GameLoader {
         return op();
     }
 
-    /// Where the skin material comes from when none is set ("Materials/Skin" of the content by
-    /// default); tests and tools may replace it.
+    /// Where the skin material comes from when none is set; empty: the asset "Materials/Skin".
     static inline std::function<std::shared_ptr<Material>()> skinMaterialLoader;
 
     /// Empties every cache (process start).
