@@ -20,6 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Mesa's GL drivers leave allocations behind that the leak checker reports; sanitizer builds keep
+// to SDL's software renderer and unaccelerated window surfaces, so they load no GL driver.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAvoidGl = true;
+#else
+constexpr bool kAvoidGl = false;
+#endif
+
 // Quits the game after a number of frames, pressing F12 and Space on the way.
 class Script : public ComponentBase<Script> {
   public:
@@ -52,6 +60,7 @@ class Script : public ComponentBase<Script> {
 class RealTimeLoop : public ::testing::Test {
   protected:
     void SetUp() override {
+        if (kAvoidGl) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "SDL video: " << SDL_GetError();
         folder_ = fs::temp_directory_path() / ("cadence-loop-" + std::to_string(::getpid()));
         fs::create_directories(folder_);
@@ -59,7 +68,8 @@ class RealTimeLoop : public ::testing::Test {
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(folder_, ec);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // SDL video stays up for the process: shutting it down unloads the GL driver, whose
+        // leftovers the leak checker would then blame on us.
     }
     fs::path folder_;
 };
@@ -70,6 +80,7 @@ TEST_F(RealTimeLoop, RunsFramesAtTheTargetRateFeedsInputAndSavesF12Screenshots) 
     WindowOptions opts;
     opts.width = 640;
     opts.height = 400;  // wider than 16:9 is tall: letterboxed to 640 x 360
+    opts.software = kAvoidGl;
     auto window = Window::Open(opts, error);
     ASSERT_NE(window, nullptr) << error;
     EXPECT_EQ(window->width(), 640);
