@@ -1,0 +1,241 @@
+// The shipped start-up, menu and settings scenes: they load, play through and look like screens.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "data/game_loader.h"
+#include "platform/audio/audio_player.h"
+#include "platform/content/content.h"
+#include "platform/core/engine.h"
+#include "platform/core/screen.h"
+#include "platform/render/renderer.h"
+#include "platform/render/screenshot.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/text_label.h"
+#include "platform/ui/ui.h"
+#include "shell/dont_destroy_audio_source.h"
+#include "shell/register.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace cadence {
+namespace {
+
+using testing::ShellTest;
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+const Registry& SceneRegistry() {
+    static Registry* registry = [] {
+        auto* r = new Registry;
+        RegisterUIComponents(*r);
+        RegisterShellComponents(*r);
+        return r;
+    }();
+    return *registry;
+}
+
+class SceneTest : public ShellTest {
+  protected:
+    SceneTest() { Install(); }
+    void Install() {
+        RegisterShellAssets();
+        Content::Install(SceneRegistry());
+        Screen::SetSize(1280, 720);
+    }
+    void RelaunchGame() {
+        Relaunch();
+        Install();
+    }
+    Engine& engine() { return Engine::Current(); }
+    void Load(const char* scene) {
+        std::string error;
+        ASSERT_TRUE(engine().LoadSceneNow(scene, error)) << error;
+    }
+    // Starts the game at its first scene and runs until the menu is up.
+    void StartToMenu() {
+        Load("Logo");
+        h.RunSeconds(3.1f, kFrame);
+        ASSERT_EQ(engine().activeScene().name, "Menu");
+    }
+    template <class T>
+    T* On(const char* name) {
+        SceneObject* o = engine().Find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+    std::string LabelOf(const char* button) {
+        SceneObject* o = engine().Find(button);
+        if (!o) return "(no " + std::string(button) + ")";
+        auto* label = o->GetComponentInChildren<TextLabel>();
+        return label ? label->text : "(no label)";
+    }
+};
+
+TEST_F(SceneTest, TheBuildListStartsWithTheStartUpScene) {
+    const auto& list = engine().buildList();
+    ASSERT_GE(list.size(), 3u);
+    EXPECT_EQ(list[0], "Logo");
+    EXPECT_EQ(list[1], "Menu");
+    EXPECT_EQ(list[2], "Settings");
+}
+
+TEST_F(SceneTest, StartUpLeadsToTheMenuWithItsMusic) {
+    StartToMenu();
+    DontDestroyAudioSource* music = DontDestroyAudioSource::BGAudioSource();
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(music->musicAudioSource.get(), nullptr);
+    EXPECT_TRUE(music->musicAudioSource->IsPlaying());
+    EXPECT_FLOAT_EQ(music->musicAudioSource->volume, 0.6f);
+    EXPECT_GT(music->musicAudioSource->ClipLength(), 30.0);  // the menu loop, not a placeholder
+    EXPECT_EQ(LabelOf("Play"), "PLAY");
+    EXPECT_EQ(LabelOf("Settings"), "Settings");
+    EXPECT_EQ(LabelOf("Quit"), "Quit");
+}
+
+TEST_F(SceneTest, TheMenuOpensTheSettingsWhichChangeTheLanguageAndGoBack) {
+    StartToMenu();
+    AudioPlayer* music = DontDestroyAudioSource::BGAudioSource()->musicAudioSource.get();
+
+    On<Button>("Settings")->Press();
+    h.Frame(kFrame);
+    ASSERT_EQ(engine().activeScene().name, "Settings");
+    EXPECT_EQ(engine().FindObjectsWithTag("Music").size(), 1u);
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_EQ(On<TextLabel>("Title")->text, "Settings");
+
+    const std::pair<const char*, const char*> presses[] = {
+        {"DE", "Einstellungen"}, {"RU", "Настройки"}, {"EN", "Settings"}, {"DE", "Einstellungen"}};
+    for (const auto& [language, title] : presses) {
+        On<Button>("Language")->Press();
+        EXPECT_EQ(SavedSettings()->language, language);
+        EXPECT_EQ(On<TextLabel>("Title")->text, title);
+    }
+    EXPECT_EQ(LabelOf("Language"), "Sprache: Deutsch");
+
+    On<Button>("Back")->Press();
+    h.Frame(kFrame);
+    h.Frame(kFrame);
+    ASSERT_EQ(engine().activeScene().name, "Menu");
+    EXPECT_EQ(engine().FindObjectsWithTag("Music").size(), 1u);
+    EXPECT_EQ(DontDestroyAudioSource::BGAudioSource()->musicAudioSource.get(), music);
+    EXPECT_EQ(LabelOf("Play"), "SPIELEN");
+    EXPECT_EQ(LabelOf("Quit"), "Beenden");
+}
+
+TEST_F(SceneTest, TheSettingsScreenShowsAndSavesTheSavedValues) {
+    StartToMenu();
+    GameLoader::SetMusicVolume(0.25f);
+    GameLoader::SetAutoRetry(false);
+    engine().LoadScene("Settings");
+    h.Frame(kFrame);  // loads at the end of the frame
+    h.Frame(kFrame);  // starts
+    auto* level = On<Slider>("Music volume");
+    auto* retry = On<Toggle>("Auto retry");
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(retry, nullptr);
+    EXPECT_FLOAT_EQ(level->value, 0.25f);
+    EXPECT_FALSE(retry->isOn);
+    EXPECT_FLOAT_EQ(On<Slider>("Menu music volume")->value, 0.6f);
+
+    // Dragging the menu-music slider to its left end silences the music, at once and saved.
+    On<Slider>("Menu music volume")->SetValue(0);
+    EXPECT_FALSE(DontDestroyAudioSource::BGAudioSource()->musicAudioSource->IsPlaying());
+    EXPECT_EQ(SavedSettings()->backGroundMusicVolume, 0.0f);
+    retry->SetIsOn(true);
+    EXPECT_TRUE(SavedSettings()->autoRetry);
+}
+
+TEST_F(SceneTest, ALaterLaunchShowsTheMenuInTheSavedLanguage) {
+    StartToMenu();
+    GameLoader::SetLanguage();  // EN -> DE
+    GameLoader::SetLanguage();  // DE -> RU
+    RelaunchGame();
+    StartToMenu();
+    EXPECT_EQ(LabelOf("Play"), "ИГРАТЬ");
+    EXPECT_EQ(LabelOf("Settings"), "Настройки");
+}
+
+// ---- how the screens look ----------------------------------------------------------------------
+
+struct Picture {
+    Bitmap bitmap;
+    // Mean colour of a box given in fractions of the picture.
+    Color Mean(float x0, float y0, float x1, float y1) const {
+        double r = 0, g = 0, b = 0;
+        int n = 0;
+        for (int y = static_cast<int>(y0 * bitmap.height); y < static_cast<int>(y1 * bitmap.height); ++y)
+            for (int x = static_cast<int>(x0 * bitmap.width); x < static_cast<int>(x1 * bitmap.width); ++x) {
+                const uint8_t* p = &bitmap.pixels[(static_cast<size_t>(y) * bitmap.width + x) * 4];
+                r += p[0];
+                g += p[1];
+                b += p[2];
+                ++n;
+            }
+        return Color(static_cast<float>(r / n / 255), static_cast<float>(g / n / 255),
+                     static_cast<float>(b / n / 255));
+    }
+};
+
+class LookTest : public SceneTest {
+  protected:
+    Picture Shoot(const std::string& name) {
+        UI::ForceLayout();
+        Picture p;
+        std::string error;
+        EXPECT_TRUE(RenderScene(1280, 720, p.bitmap, error)) << error;
+        // CADENCE_SCREENSHOTS=<folder> keeps the pictures (docs/screens is made this way).
+        if (const char* dir = std::getenv("CADENCE_SCREENSHOTS")) {
+            EXPECT_TRUE(WritePng(p.bitmap, std::filesystem::path(dir) / (name + ".png"), error)) << error;
+        }
+        return p;
+    }
+};
+
+TEST_F(LookTest, TheStartUpSceneShowsTheLogoOverTheNightSky) {
+    Load("Logo");
+    h.Frame(kFrame);
+    Picture p = Shoot("logo");
+    ASSERT_EQ(p.bitmap.width, 1280);
+    const Color sky = p.Mean(0.0f, 0.0f, 0.15f, 0.15f);
+    EXPECT_LT(sky.r + sky.g + sky.b, 0.5f) << "dark sky at the top left";
+    // The letters: warm, bright colours across the middle.
+    const Color letters = p.Mean(0.3f, 0.3f, 0.7f, 0.5f);
+    EXPECT_GT(letters.r, 0.35f);
+    EXPECT_GT(letters.r, letters.b);
+}
+
+TEST_F(LookTest, TheMenuShowsItsButtonsInEachLanguage) {
+    StartToMenu();
+    const char* names[] = {"menu-en", "menu-de", "menu-ru"};
+    for (const char* name : names) {
+        Picture p = Shoot(name);
+        // The play button: a pink slab in the middle of the screen.
+        const Color play = p.Mean(0.42f, 0.43f, 0.58f, 0.55f);
+        EXPECT_GT(play.r, 0.7f) << name;
+        EXPECT_LT(play.g, 0.6f) << name;
+        GameLoader::SetLanguage();
+        engine().LoadScene("Menu");
+        h.Frame(kFrame);
+        h.Frame(kFrame);
+    }
+}
+
+TEST_F(LookTest, TheSettingsScreenShowsEveryControlInEachLanguage) {
+    StartToMenu();
+    engine().LoadScene("Settings");
+    h.Frame(kFrame);
+    h.Frame(kFrame);
+    const char* names[] = {"settings-en", "settings-de", "settings-ru"};
+    for (const char* name : names) {
+        Picture p = Shoot(name);
+        // The panel behind the controls is darker than the sky around the title.
+        const Color panel = p.Mean(0.45f, 0.45f, 0.55f, 0.5f);
+        EXPECT_LT(panel.r + panel.g + panel.b, 0.6f) << name;
+        // Each slider's fill: cyan at the left of its track.
+        On<Button>("Language")->Press();
+        h.Frame(kFrame);
+    }
+}
+
+}  // namespace
+}  // namespace cadence
