@@ -209,7 +209,7 @@ void Engine::EnableComponent(Component& c) {
     c.OnEnable();
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
-        pendingStarts_.push_back(&c);
+        pendingStarts_.emplace_back(&c);
     }
 }
 
@@ -292,13 +292,17 @@ void Engine::Teardown(SceneObject& o) {
 }
 
 void Engine::RemoveObject(SceneObject& o) {
-    for (auto& c : o.components_) {
-        c->ReleaseToken();
-        if (c->startQueued_) std::erase(pendingStarts_, c.get());
-    }
+    for (auto& c : o.components_) c->ReleaseToken();
     o.transform_->ReleaseToken();
     o.ReleaseToken();
-    if (Transform* p = o.transform_->parent_) std::erase(p->children_, o.transform_.get());
+    if (Transform* p = o.transform_->parent_) {
+        // Teardown removes children from the back: keep that O(1) for big groups.
+        auto& kids = p->children_;
+        if (!kids.empty() && kids.back() == o.transform_.get())
+            kids.pop_back();
+        else
+            std::erase(kids, o.transform_.get());
+    }
     o.transform_->parent_ = nullptr;
     std::erase(pendingDestroyObjects_, &o);
     auto& list = o.isTemplate_ ? templates_ : objects_;
@@ -330,7 +334,6 @@ void Engine::FlushDestructions() {
             if (c->live_) DisableComponent(*c);
             if (c->awoken_) c->OnDestroy();
             c->ReleaseToken();
-            if (c->startQueued_) std::erase(pendingStarts_, c);
             auto it = std::find_if(o->components_.begin(), o->components_.end(),
                                    [c](const auto& p) { return p.get() == c; });
             if (it != o->components_.end()) o->components_.erase(it);
@@ -436,7 +439,9 @@ void Engine::RunPendingStarts() {
     while (!pendingStarts_.empty()) {
         auto batch = std::move(pendingStarts_);
         pendingStarts_.clear();
-        for (Component* c : batch) {
+        for (auto& ref : batch) {
+            Component* c = ref.get();
+            if (!c) continue;
             c->startQueued_ = false;
             if (c->live_ && !c->started_) {
                 c->started_ = true;

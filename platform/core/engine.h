@@ -171,7 +171,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> templates_;
     std::vector<Component*> live_;
     size_t liveHoles_ = 0;
-    std::vector<Component*> pendingStarts_;
+    std::vector<Ref<Component>> pendingStarts_;  // handles: a destroyed one is skipped, not searched for
     std::vector<SceneObject*> pendingDestroyObjects_;
     std::vector<Component*> pendingDestroyComponents_;
     int batchDepth_ = 0;
