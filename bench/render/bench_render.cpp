@@ -171,16 +171,21 @@ void BusyScene() {
     line->SetPositions({{-9, -4, 0}, {-3, -1, 0}, {3, -3, 0}, {9, 2, 0}});
     line->width = 0.05f;
     line->sortingLayer = "Foreground";
-    // An interface overlay: a bar and twenty buttons as flat rectangles.
+    // An interface overlay: a bar and twenty buttons, batched as the interface layer draws them.
     Renderer::Get().AddOverlay([](const OverlayTarget& t) {
-        SDL_SetRenderDrawColor(t.renderer, 0, 0, 0, 128);
-        SDL_Rect bar{0, 0, t.width, t.height / 12};
-        SDL_RenderFillRect(t.renderer, &bar);
-        for (int i = 0; i < 20; ++i) {
-            SDL_SetRenderDrawColor(t.renderer, 255, 255, 255, 200);
-            SDL_Rect b{10 + i * 60, t.height - 60, 50, 50};
-            SDL_RenderFillRect(t.renderer, &b);
-        }
+        static DrawList list;
+        list.Clear();
+        auto rect = [](float x, float y, float w, float h, Color32 c) {
+            const Vertex v[4] = {
+                {x, y, c, 0, 0}, {x + w, y, c, 1, 0}, {x + w, y + h, c, 1, 1}, {x, y + h, c, 0, 1}};
+            list.AddQuad(v);
+        };
+        list.SetState(nullptr, BlendMode::Alpha);
+        rect(0, 0, static_cast<float>(t.width), static_cast<float>(t.height) / 12, {0, 0, 0, 128});
+        for (int i = 0; i < 20; ++i)
+            rect(10.0f + static_cast<float>(i) * 60, static_cast<float>(t.height) - 60, 50, 50,
+                 {255, 255, 255, 200});
+        list.Submit(t.renderer);
     });
 }
 
@@ -207,7 +212,7 @@ void WindowFrames(benchmark::State& state, void (*build)(int), int arg) {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (driver == "offscreen" || driver == "dummy") {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        state.SkipWithError("no display");
+        state.SkipWithError("no display (SDL picked the offscreen driver)");
         return;
     }
     {
