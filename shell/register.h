@@ -6,8 +6,8 @@ namespace cadence {
 
 class Registry;
 
-/// LogoScript, Menu_UI_Controller, DontDestroyAudioSource, Settings_UI_Controller, Translator, and
-/// "AudioPlayer" (SceneAudioPlayer) until platform/audio registers its player itself.
+/// LogoScript, Menu_UI_Controller, DontDestroyAudioSource, Settings_UI_Controller, Translator and
+/// DrawnPicture. The scenes also need RegisterUIComponents and RegisterPlatformComponents.
 void RegisterShellComponents(Registry& registry);
 
 /// The "audio-clip" asset type: {"format": 1, "type": "audio-clip", ...} with one of
@@ -15,12 +15,6 @@ void RegisterShellComponents(Registry& registry);
 ///   "scoreFile": "music/x.json"   a score file under the content root,
 ///   "file": "audio/x.wav"  a WAV or Ogg Vorbis file under the content root.
 /// Scores are rendered by our synthesizer once per process.
-///
-/// The "shell-picture" asset type: a sprite drawn by our own code, {"picture": kind, ...}:
-///   "logo" (height), "icon" (icon: Play, Settings, Back, Language, Music, Sound, ...; size),
-///   "backdrop" (width, height), "button" (radius, lip), "panel" (radius, rim), "knob" (size),
-///   "check" (size); sizes in pixels; "pixelsPerUnit" (100) for nine-slicing. A large picture is
-///   shipped as tiles: "tiles": [columns, rows] and "tile": [column, row] (row 0 at the top).
 void RegisterShellAssets();
 
 }  // namespace cadence

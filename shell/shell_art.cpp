@@ -160,4 +160,11 @@ art::Image Knob(int sizePx) {
     return c.ToImage();
 }
 
+art::Image CheckMark(int sizePx) {
+    CheckSize(sizePx, "CheckMark");
+    Canvas c(sizePx, sizePx, static_cast<float>(sizePx));
+    c.Fill(Shape::Polyline({{0.2f, 0.52f}, {0.42f, 0.74f}, {0.8f, 0.28f}}, 0.15f), Color{1, 1, 1, 1});
+    return c.ToImage();
+}
+
 }  // namespace cadence::shell_art

@@ -23,4 +23,7 @@ art::Image Panel(int radiusPx, int rimPx);
 /// A white knob with a soft shadow, sizePx square.
 art::Image Knob(int sizePx);
 
+/// A white check mark, sizePx square.
+art::Image CheckMark(int sizePx);
+
 }  // namespace cadence::shell_art

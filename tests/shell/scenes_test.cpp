@@ -3,11 +3,14 @@
 
 #include <cstdlib>
 
+#include "data/asset_types.h"
+#include "data/character_appearance.h"
 #include "data/game_loader.h"
 #include "platform/audio/audio_player.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
+#include "platform/kit/kit.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screenshot.h"
 #include "platform/ui/controls.h"
@@ -28,6 +31,7 @@ const Registry& SceneRegistry() {
     static Registry* registry = [] {
         auto* r = new Registry;
         RegisterUIComponents(*r);
+        RegisterPlatformComponents(*r);
         RegisterShellComponents(*r);
         return r;
     }();
@@ -38,6 +42,7 @@ class SceneTest : public ShellTest {
   protected:
     SceneTest() { Install(); }
     void Install() {
+        RegisterDataAssets();  // the skin pack and the skin material of the start-up scene
         RegisterShellAssets();
         Content::Install(SceneRegistry());
         Screen::SetSize(1280, 720);
@@ -90,6 +95,17 @@ TEST_F(SceneTest, StartUpLeadsToTheMenuWithItsMusic) {
     EXPECT_EQ(LabelOf("Play"), "PLAY");
     EXPECT_EQ(LabelOf("Settings"), "Settings");
     EXPECT_EQ(LabelOf("Quit"), "Quit");
+
+    // The start-up scene's records: the shipped skins are saved and applied, the money given.
+    ASSERT_NE(GameLoader::skinArray, nullptr);
+    EXPECT_FALSE(GameLoader::skinArray->skins.empty());
+    EXPECT_FALSE(Slurp("skinpack.json").empty());
+    ASSERT_NE(CharacterAppearance::squareSprite, nullptr);
+    EXPECT_EQ(CharacterAppearance::squareSprite->name, "skins/square-0");
+    ASSERT_NE(CharacterAppearance::skinMaterial, nullptr);
+    EXPECT_EQ(CharacterAppearance::skinMaterial->mainTexture(), CharacterAppearance::squareSprite->texture);
+    ASSERT_NE(SavedPlayerData(), nullptr);
+    EXPECT_EQ(SavedPlayerData()->moneyCount, 100);
 }
 
 TEST_F(SceneTest, TheMenuOpensTheSettingsWhichChangeTheLanguageAndGoBack) {
