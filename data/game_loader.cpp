@@ -88,6 +88,13 @@ std::shared_ptr<LevelData> ReadLevel(const std::string& levelName) {
     return Decode<LevelData>(path, ReadBytes(path));
 }
 
+// Saving no record is a caller's mistake; refuse it rather than crash.
+template <class R>
+const R& Present(const std::shared_ptr<R>& record, const char* what) {
+    if (!record) throw std::invalid_argument(std::string(what) + ": no record to save");
+    return *record;
+}
+
 template <class R>
 void Write(const std::filesystem::path& path, const R& record) {
     std::string text;
@@ -139,7 +146,7 @@ void GameLoader::SaveSettings(std::shared_ptr<Settings> saveSettings) {
 }
 
 void GameLoader::SaveSettings() {
-    Write(FilePath(settingsFileName), *settings);
+    Write(FilePath(settingsFileName), Present(settings, "SaveSettings"));
 }
 
 std::string GameLoader::GetCurrentLanguage() {
@@ -207,7 +214,7 @@ void GameLoader::SavePlayerData(std::shared_ptr<PlayerData> playerSaveData) {
 }
 
 void GameLoader::SavePlayerData() {
-    Write(FilePath(playerDataFileName), *playerData);
+    Write(FilePath(playerDataFileName), Present(playerData, "SavePlayerData"));
 }
 
 // ---- skins ----------------------------------------------------------------------------------
@@ -220,7 +227,7 @@ std::shared_ptr<SkinArray> GameLoader::LoadSkinData() {
 
 void GameLoader::SaveSkinData(std::shared_ptr<SkinArray> saveData) {
     skinArray = std::move(saveData);
-    Write(FilePath(skinPackFileName), *skinArray);
+    Write(FilePath(skinPackFileName), Present(skinArray, "SaveSkinData"));
 }
 
 void GameLoader::SetupSkins(const SkinPack* skinPack) {
@@ -334,7 +341,8 @@ std::shared_ptr<LevelData> GameLoader::GetCurrentLevelData(const std::string& le
 }
 
 void GameLoader::SaveLevel(std::shared_ptr<LevelData> levelData) {
-    std::filesystem::path path = LevelPath(levelData->levelName);  // refused names change nothing
+    std::filesystem::path path =
+        LevelPath(Present(levelData, "SaveLevel").levelName);  // refused names change nothing
     currentLevelData = std::move(levelData);
     Write(path, *currentLevelData);
 }

@@ -481,6 +481,14 @@ TEST_F(DataTest, FailedEncodingKeepsTheOldFileWhole) {
     EXPECT_EQ(FileCount(), 1);  // no temporary left behind
 }
 
+TEST_F(DataTest, SavingNoRecordIsRefusedAndWritesNothing) {
+    EXPECT_THROW(GameLoader::SaveSettings(), std::invalid_argument);
+    EXPECT_THROW(GameLoader::SavePlayerData(), std::invalid_argument);
+    EXPECT_THROW(GameLoader::SaveSkinData(nullptr), std::invalid_argument);
+    EXPECT_THROW(GameLoader::SaveLevel(nullptr), std::invalid_argument);
+    EXPECT_EQ(FileCount(), 0);
+}
+
 TEST_F(DataTest, FailedWriteGoesToTheCaller) {
     std::filesystem::create_directory(File("Stuck.json"));
     auto level = std::make_shared<LevelData>("Stuck", 1, false, 0, true);
