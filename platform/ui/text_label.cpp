@@ -32,9 +32,11 @@ struct FontStore {
     int64_t renders = 0;
 };
 
+// Never destroyed: fonts stay open until the process ends (closing them from a static
+// destructor would race SDL_ttf's own shutdown).
 FontStore& Store() {
-    static FontStore store;
-    return store;
+    static FontStore* store = new FontStore;
+    return *store;
 }
 
 bool EnsureTtf() {

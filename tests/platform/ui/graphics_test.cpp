@@ -1,5 +1,6 @@
 // What the interface draws: radial fill geometry, text textures (Cyrillic included) and their
 // cache, and a rendered screen with every control.
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -24,6 +25,15 @@ struct FillCase {
 };
 
 class RadialFillTest : public ::testing::TestWithParam<FillCase> {};
+
+/// The case's words up to any colon, run together: "aquarterfromthebottomclockwise".
+std::string FillCaseName(const ::testing::TestParamInfo<FillCase>& info) {
+    std::string id;
+    for (const char* p = info.param.name; *p && *p != ':'; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) id += *p;
+    }
+    return id;
+}
 
 TEST_P(RadialFillTest, CoversTheSweptPartOfTheRectangle) {
     const FillCase& c = GetParam();
@@ -88,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                  FillOrigin360::Bottom,
                  true,
                  0.0625f,
-                 {-100, -50, 100, 50}}));
+                 {-100, -50, 100, 50}}),
+    FillCaseName);
 
 TEST(ImageFillTest, FilledImagesBuildTheirGeometryFromTheFillSettings) {
     Harness h;

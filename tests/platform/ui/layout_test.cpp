@@ -134,6 +134,13 @@ struct ScaleCase {
     float want;
 };
 
+std::string ScaleCaseName(const ::testing::TestParamInfo<ScaleCase>& info) {
+    static const char* const kModes[] = {"Match", "Expand", "Shrink"};
+    const ScaleCase& c = info.param;
+    return std::string(kModes[static_cast<int>(c.mode)]) + std::to_string(static_cast<int>(c.match * 100)) +
+           "_" + std::to_string(c.width) + "x" + std::to_string(c.height);
+}
+
 class CanvasScaleTest : public UiFixture, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(CanvasScaleTest, ReferenceResolutionScalesToTheScreen) {
@@ -156,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{ScreenMatchMode::MatchWidthOrHeight, 0, 2400, 1080, 1.25f},
                       ScaleCase{ScreenMatchMode::MatchWidthOrHeight, 1, 2400, 1080, 1.0f},
                       // Halfway blends the logarithms: sqrt(1.25 × 1).
-                      ScaleCase{ScreenMatchMode::MatchWidthOrHeight, 0.5f, 2400, 1080, 1.118034f}));
+                      ScaleCase{ScreenMatchMode::MatchWidthOrHeight, 0.5f, 2400, 1080, 1.118034f}),
+    ScaleCaseName);
 
 TEST_F(RectTransformTest, CanvasAreaFollowsTheScreenAndAnchoredElementsStayAtTheirCorner) {
     RectTransform* corner = Rect("corner", {0, 0}, {100, 100});
