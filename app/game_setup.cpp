@@ -1,6 +1,22 @@
 #include "app/game_setup.h"
 
+#include <exception>
+
+#include "platform/core/log.h"
 #include "platform/render/renderer.h"
+
+// The game's layers join when they are in the build (see CMakeLists.txt): with them the program
+// starts the shipped scenes; without them (an engine-only build) the build list stays empty.
+#if CADENCE_APP_WITH_GAME
+#include "data/asset_types.h"
+#include "platform/content/content.h"
+#include "platform/kit/kit.h"
+#include "platform/ui/ui.h"
+#include "shell/register.h"
+#endif
+#if CADENCE_APP_WITH_AUDIO
+#include "platform/audio/mixer.h"
+#endif
 
 namespace cadence::app {
 
@@ -12,10 +28,33 @@ std::filesystem::path ContentFolder(const AppOptions& options) {
 bool SetUpGame(const AppOptions& options, std::string& error) {
     const std::filesystem::path content = ContentFolder(options);
     if (!SortingLayers::LoadFile(content / "config" / "sorting-layers.json", error)) return false;
-    // The scene loader and the build list are installed here by the content and shell layers
-    // once they exist (Engine::SetSceneLoader, Engine::SetBuildList); until then the build list
-    // is empty and main() says so.
+#if CADENCE_APP_WITH_GAME
+    try {
+        Content::SetRoot(content);
+        static Registry* registry = [] {
+            auto* r = new Registry;
+            RegisterPlatformComponents(*r);
+            RegisterUIComponents(*r);
+            RegisterShellComponents(*r);
+            return r;
+        }();
+        RegisterDataAssets();
+        RegisterShellAssets();
+        Content::Install(*registry);  // scenes from files, build list from build-list.json
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+#endif
     return true;
+}
+
+void OpenAudio() {
+#if CADENCE_APP_WITH_AUDIO
+    // Falls back to a silent device by itself; the game runs the same either way.
+    AudioMixer().Open();
+    Log::Info("audio: " + AudioMixer().DeviceNote());
+#endif
 }
 
 }  // namespace cadence::app

@@ -14,4 +14,7 @@ std::filesystem::path ContentFolder(const AppOptions& options);
 /// False with error when something the game needs cannot be read.
 bool SetUpGame(const AppOptions& options, std::string& error);
 
+/// Opens the sound device for a windowed run (a silent device when there is none).
+void OpenAudio();
+
 }  // namespace cadence::app

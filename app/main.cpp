@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
             if (!window) {
                 code = Fail(error);
             } else {
+                OpenAudio();
                 const std::string first = Engine::Current().buildList().front();
                 if (!Engine::Current().LoadSceneNow(first, error)) {
                     code = Fail("cannot start scene '" + first + "': " + error);
