@@ -275,6 +275,24 @@ TEST_F(TextLabelTest, AQuarterRadialFillPaintsOnlyItsQuadrant) {
     EXPECT_FALSE(green({-100, -100}));
 }
 
+TEST_F(TextLabelTest, GroupAlphaFadesEverythingBelowAndLaterSiblingsDrawOnTop) {
+    RectTransform* fading = Rect("fading", {0, 0}, {400, 400});
+    fading->gameObject().AddComponent<CanvasGroup>()->alpha = 0.5f;
+    Image* white = Panel("white", {0, 0}, {400, 400}, &fading->transform());
+    white->color = {1, 1, 1, 1};
+    Image* red = Panel("red", {100, 0}, {100, 100});  // after the group: drawn over it, unfaded
+    red->color = {1, 0, 0, 1};
+    Bitmap frame;
+    std::string error;
+    ASSERT_TRUE(RenderScene(1920, 1080, frame, error)) << error;
+    Color32 faded = At(frame, Screen({-100, 0}));  // white at half alpha over the black clear
+    EXPECT_NEAR(faded.r, 128, 3);
+    EXPECT_NEAR(faded.g, 128, 3);
+    Color32 top = At(frame, Screen({100, 0}));
+    EXPECT_EQ(top.r, 255);
+    EXPECT_EQ(top.g, 0);
+}
+
 TEST(ControlsScreenTest, EveryControlIsDrawnWhereItStands) {
     Harness h;
     Screen::SetSize(1280, 720);
