@@ -2,7 +2,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 
 #include "platform/audio/score.h"
 #include "platform/audio/synth.h"
