@@ -1,6 +1,7 @@
 #include "gameplay/character.h"
 
 #include "data/game_loader.h"
+#include "gameplay/attempt_text.h"
 #include "gameplay/camera_follow.h"
 #include "gameplay/collision_particles.h"
 #include "gameplay/game_type_names.h"
@@ -63,6 +64,7 @@ void RegisterCharacterComponents(Registry& registry) {
     registry.Add<Spike>();
     registry.Add<UI_Controller_Game>();
     registry.Add<EndGameMover>();
+    registry.Add<AttemptText>();
 }
 
 namespace {
