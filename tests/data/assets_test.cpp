@@ -4,6 +4,7 @@
 #include "data/asset_types.h"
 #include "data/character_appearance.h"
 #include "platform/content/content.h"
+#include "platform/kit/kit.h"
 #include "platform/render/material.h"
 #include "tests/data/data_fixture.h"
 
@@ -14,7 +15,10 @@ using testing::DataTest;
 
 class ShippedSkins : public DataTest {
   protected:
-    ShippedSkins() { RegisterDataAssets(); }
+    ShippedSkins() {
+        RegisterPlatformAssets();
+        RegisterDataAssets();
+    }
 };
 
 TEST_F(ShippedSkins, PackHasDistinctSquareAndAircraftSkins) {
@@ -81,6 +85,7 @@ TEST_F(ShippedSkins, FirstRunSetUpDressesTheCharacterFromThePack) {
 class AssetErrors : public DataTest {
   protected:
     AssetErrors() {
+        RegisterPlatformAssets();
         RegisterDataAssets();
         std::filesystem::create_directories(folder / "content" / "assets");
         Content::SetRoot(folder / "content");
@@ -99,25 +104,12 @@ class AssetErrors : public DataTest {
     }
 };
 
-TEST_F(AssetErrors, BadRecordsFailWithTheFileAndTheReason) {
+TEST_F(AssetErrors, BadSkinPacksFailWithTheReason) {
     struct Case {
         const char* text;
         const char* expect;
     };
-    const Case sprites[] = {
-        {R"({"format": 1, "type": "art-sprite", "picture": "Nope"})", "no picture called 'Nope'"},
-        {R"({"format": 1, "type": "art-sprite", "picture": "SquareSkin", "index": 99})", "SquareSkin"},
-        {R"({"format": 1, "type": "art-sprite", "picture": "Spike", "size": 3})", "unknown member 'size'"},
-        {R"({"format": 1, "type": "art-sprite"})", "needs \"picture\""},
-    };
-    for (const Case& c : sprites) {
-        Asset("bad", c.text);
-        Assets::Clear();
-        std::string error = ErrorOf([] { Assets::Load<Sprite>("bad"); });
-        EXPECT_NE(error.find("bad"), std::string::npos) << c.text;
-        EXPECT_NE(error.find(c.expect), std::string::npos) << error;
-    }
-    Asset("square", R"({"format": 1, "type": "art-sprite", "picture": "SquareSkin"})");
+    Asset("square", R"({"format": 1, "type": "picture", "art": "SquareSkin"})");
     const Case packs[] = {
         {R"({"format": 1, "type": "skin-pack", "skins": [{"cost": 3}]})", "needs its picture"},
         {R"({"format": 1, "type": "skin-pack", "skins": [{"icone": "missing"}]})", "missing"},

@@ -18,77 +18,16 @@
 #include "platform/core/log.h"
 #include "platform/harness/harness.h"
 #include "platform/io/data_folder.h"
+#include "platform/kit/kit.h"
 
 namespace cadence {
-
-// The platform's display, collider and body components are not declared for content files yet;
-// until they are, this test declares them under their own names (see the gameplay requests note).
-CADENCE_ENUM(BodyType, {"Dynamic", 0}, {"Kinematic", 1}, {"Static", 2});
-
-struct DeclaredSpriteDisplay : ComponentBase<DeclaredSpriteDisplay, SpriteDisplay> {
-    CADENCE_TYPE(DeclaredSpriteDisplay);
-};
-CADENCE_COMPONENT(DeclaredSpriteDisplay, "SpriteDisplay", Component) {
-    t.Field("sprite", &SpriteDisplay::sprite);
-    t.Field("color", &SpriteDisplay::color);
-    t.Field("flipX", &SpriteDisplay::flipX);
-    t.Field("sortingLayer", &Display::sortingLayer);
-    t.Field("sortingOrder", &Display::sortingOrder);
-}
-struct DeclaredBoxCollider : ComponentBase<DeclaredBoxCollider, BoxCollider> {
-    CADENCE_TYPE(DeclaredBoxCollider);
-};
-CADENCE_COMPONENT(DeclaredBoxCollider, "BoxCollider", Component) {
-    t.Field("isTrigger", &Collider::isTrigger);
-    t.Field("offset", &Collider::offset);
-    t.Field("movable", &Collider::movable);
-    t.Field("size", &BoxCollider::size);
-}
-struct DeclaredPhysicsBody : ComponentBase<DeclaredPhysicsBody, PhysicsBody> {
-    CADENCE_TYPE(DeclaredPhysicsBody);
-};
-CADENCE_COMPONENT(DeclaredPhysicsBody, "PhysicsBody", Component) {
-    t.Field("bodyType", &PhysicsBody::bodyType);
-}
-struct DeclaredTrail : ComponentBase<DeclaredTrail, Trail> {
-    CADENCE_TYPE(DeclaredTrail);
-};
-CADENCE_COMPONENT(DeclaredTrail, "Trail", Component) {
-    t.Field("emitting", &Trail::emitting);
-    t.Field("time", &Trail::time);
-    t.Field("width", &Trail::width);
-    t.Field("sortingLayer", &Display::sortingLayer);
-}
-struct DeclaredParticleEmitter : ComponentBase<DeclaredParticleEmitter, ParticleEmitter> {
-    CADENCE_TYPE(DeclaredParticleEmitter);
-};
-CADENCE_COMPONENT(DeclaredParticleEmitter, "ParticleEmitter", Component) {
-    t.Field("emitting", &ParticleEmitter::emitting);
-    t.Field("playOnAwake", &ParticleEmitter::playOnAwake);
-    t.Field("rateOverTime", &ParticleEmitter::rateOverTime);
-    t.Field("angle", &ParticleEmitter::angle);
-    t.Field("spread", &ParticleEmitter::spread);
-    t.Field("sortingLayer", &Display::sortingLayer);
-}
-struct DeclaredLineDisplay : ComponentBase<DeclaredLineDisplay, LineDisplay> {
-    CADENCE_TYPE(DeclaredLineDisplay);
-};
-CADENCE_COMPONENT(DeclaredLineDisplay, "LineDisplay", Component) {
-    t.Field("width", &LineDisplay::width);
-    t.Field("sortingLayer", &Display::sortingLayer);
-}
 
 namespace {
 
 const Registry& LevelRegistry() {
     static const Registry registry = [] {
         Registry r;
-        r.Add<DeclaredSpriteDisplay>();
-        r.Add<DeclaredBoxCollider>();
-        r.Add<DeclaredPhysicsBody>();
-        r.Add<DeclaredTrail>();
-        r.Add<DeclaredParticleEmitter>();
-        r.Add<DeclaredLineDisplay>();
+        RegisterPlatformComponents(r);
         RegisterAnimComponents(r);
         RegisterCameraAndBackdropComponents(r);
         RegisterCharacterComponents(r);
@@ -105,6 +44,7 @@ class ShippedTemplates : public ::testing::Test {
         folder = pattern;
         DataFolder::Set(folder);
         Log::SetEcho(false);
+        RegisterPlatformAssets();
         RegisterDataAssets();
         RegisterAnimAssets();
         Content::Install(LevelRegistry());
