@@ -9,6 +9,10 @@
 // starts the shipped scenes; without them (an engine-only build) the build list stays empty.
 #if CADENCE_APP_WITH_GAME
 #include "data/asset_types.h"
+#include "gameplay/camera_follow.h"
+#include "gameplay/character.h"
+#include "platform/anim/anim_format.h"
+#include "platform/anim/animation_controller.h"
 #include "platform/content/content.h"
 #include "platform/kit/kit.h"
 #include "platform/ui/ui.h"
@@ -25,22 +29,34 @@ std::filesystem::path ContentFolder(const AppOptions& options) {
     return std::filesystem::path(CADENCE_SOURCE_DIR) / "content";
 }
 
+#if CADENCE_APP_WITH_GAME
+const Registry& GameRegistry() {
+    // Every component type content files may name, and every asset record type, once.
+    static const Registry* registry = [] {
+        auto* r = new Registry;
+        RegisterPlatformComponents(*r);
+        RegisterUIComponents(*r);
+        RegisterAnimComponents(*r);
+        RegisterShellComponents(*r);
+        RegisterCharacterComponents(*r);
+        RegisterCameraAndBackdropComponents(*r);
+        RegisterDataAssets();
+        RegisterPlatformAssets();  // after the data store's: its material records are the fuller ones
+        RegisterAnimAssets();
+        RegisterShellAssets();
+        return r;
+    }();
+    return *registry;
+}
+#endif
+
 bool SetUpGame(const AppOptions& options, std::string& error) {
     const std::filesystem::path content = ContentFolder(options);
     if (!SortingLayers::LoadFile(content / "config" / "sorting-layers.json", error)) return false;
 #if CADENCE_APP_WITH_GAME
     try {
         Content::SetRoot(content);
-        static Registry* registry = [] {
-            auto* r = new Registry;
-            RegisterPlatformComponents(*r);
-            RegisterUIComponents(*r);
-            RegisterShellComponents(*r);
-            return r;
-        }();
-        RegisterDataAssets();
-        RegisterShellAssets();
-        Content::Install(*registry);  // scenes from files, build list from build-list.json
+        Content::Install(GameRegistry());  // scenes from files, build list from build-list.json
     } catch (const std::exception& e) {
         error = e.what();
         return false;

@@ -5,10 +5,17 @@
 
 #include "app/options.h"
 
+namespace cadence {
+class Registry;
+}
+
 namespace cadence::app {
 
 /// The folder of the shipped content: --content-dir, else the source tree's content/.
 std::filesystem::path ContentFolder(const AppOptions& options);
+
+/// Every component and asset record type of the game, registered once per process.
+const Registry& GameRegistry();
 
 /// Loads the project settings the engine needs (sorting layers) and registers the game's scenes.
 /// False with error when something the game needs cannot be read.

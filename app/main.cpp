@@ -9,6 +9,7 @@
 
 #include "app/game_loop.h"
 #include "app/game_setup.h"
+#include "app/headless.h"
 #include "app/options.h"
 #include "platform/core/engine.h"
 #include "platform/io/data_folder.h"
@@ -70,7 +71,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!CheckOptions(options, error)) return Fail(error + " (see cadence --help)", 2);
-    if (options.headless) return Fail("headless runs (--headless) are not available in this build yet", 2);
+    if (options.headless) {
+#if CADENCE_APP_WITH_GAME
+        try {
+            if (options.dataDir) DataFolder::Set(*options.dataDir);
+            return RunHeadless(options);
+        } catch (const std::exception& e) {
+            return Fail(e.what(), 2);
+        }
+#else
+        return Fail("this build has no game layers to run headless", 2);
+#endif
+    }
 
     std::string noDisplay;
     if (!HaveDisplay(noDisplay)) {

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <cstdlib>
+
 #include <charconv>
 #include <sstream>
 
@@ -86,6 +88,23 @@ const std::vector<OptionSpec>& OptionTable() {
              o.outFile = v;
              return true;
          }},
+        {"--at", "SECONDS", "headless: the moment --screenshot shows, in seconds since the scene started",
+         [](AppOptions& o, const std::string& v, std::string& e) {
+             char* end = nullptr;
+             double s = std::strtod(v.c_str(), &end);
+             if (v.empty() || *end != '\0' || !(s >= 0) || s > 3600) {
+                 e = "--at needs seconds from 0 to 3600, not '" + v + "'";
+                 return false;
+             }
+             o.atSeconds = s;
+             return true;
+         }},
+        {"--trace", "FILE", "headless: with --play, write step,time,x,y,rotation,mode per physics step",
+         [](AppOptions& o, const std::string& v, std::string& e) {
+             if (!NonEmpty("--trace", v, e)) return false;
+             o.traceFile = v;
+             return true;
+         }},
     };
     return table;
 }
@@ -125,9 +144,10 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
 }
 
 bool CheckOptions(const AppOptions& o, std::string& error) {
-    const bool headlessWork = o.playLevel || o.screenshotScene || o.tapScript || o.outFile;
+    const bool headlessWork = o.playLevel || o.screenshotScene || o.tapScript || o.outFile || o.atSeconds ||
+                              o.traceFile;
     if (headlessWork && !o.headless) {
-        error = "--play, --taps, --screenshot and --out need --headless";
+        error = "--play, --taps, --screenshot, --at, --trace and --out need --headless";
         return false;
     }
     if (o.headless && !o.playLevel && !o.screenshotScene) {
@@ -136,6 +156,10 @@ bool CheckOptions(const AppOptions& o, std::string& error) {
     }
     if (o.playLevel && o.screenshotScene) {
         error = "--play and --screenshot cannot be combined";
+        return false;
+    }
+    if (o.traceFile && !o.playLevel) {
+        error = "--trace goes with --play";
         return false;
     }
     if (o.screenshotScene && !o.outFile) {

@@ -22,6 +22,8 @@ struct AppOptions {
     std::optional<std::filesystem::path> tapScript;
     std::optional<std::string> screenshotScene;
     std::optional<std::filesystem::path> outFile;
+    std::optional<double> atSeconds;  ///< --screenshot: seconds since the scene started (0: its first frame)
+    std::optional<std::filesystem::path> traceFile;
 };
 
 struct OptionSpec {

@@ -1,0 +1,75 @@
+#include "app/headless.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/game_setup.h"
+#include "app/level_run.h"
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/render/screenshot.h"
+
+namespace cadence::app {
+
+namespace {
+
+constexpr int kShotWidth = 1280, kShotHeight = 720;
+
+int Error(const std::string& message) {
+    std::fprintf(stderr, "cadence: %s\n", message.c_str());
+    return 2;
+}
+
+bool ReadTaps(const AppOptions& o, std::vector<TapEvent>& taps, std::string& error) {
+    taps.clear();
+    if (!o.tapScript) return true;
+    std::ifstream in(*o.tapScript, std::ios::binary);
+    if (!in) {
+        error = "cannot read the tap script " + o.tapScript->string();
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseTapScript(text.str(), o.tapScript->string(), taps, error);
+}
+
+}  // namespace
+
+int RunHeadless(const AppOptions& o) {
+    std::string error;
+    // Tools print their result on stdout; the engine's log stays on stderr.
+    Screen::SetSize(kShotWidth, kShotHeight);
+    if (!SetUpGame(o, error)) return Error(error);
+    std::vector<TapEvent> taps;
+    if (!ReadTaps(o, taps, error)) return Error(error);
+
+    LevelRun run;
+    if (o.traceFile && !run.SetTrace(*o.traceFile, error)) return Error(error);
+    const std::string scene = o.playLevel ? *o.playLevel : *o.screenshotScene;
+    if (o.playLevel) {
+        if (!run.Start(scene, error)) return Error("cannot play '" + scene + "': " + error);
+        run.SetTaps(std::move(taps));
+        RunResult r = run.PlayToEnd();
+        std::printf("%s\n", r.Line().c_str());
+        std::fflush(stdout);
+        switch (r.outcome) {
+            case RunOutcome::Completed: return 0;
+            case RunOutcome::Died: return 3;
+            case RunOutcome::Running: return 4;
+        }
+        return 4;
+    }
+    // A screenshot shows any scene; a level plays on (deaths, retries, panels) until the moment.
+    if (!run.Start(scene, error)) {
+        std::string levelError = error;
+        if (!Engine::Current().LoadSceneNow(scene, error)) return Error("cannot load '" + scene + "': " + levelError);
+    }
+    run.SetTaps(std::move(taps));
+    run.PlayUntil(o.atSeconds.value_or(0));
+    if (!SaveScreenshot(*o.outFile, kShotWidth, kShotHeight, error)) return Error(error);
+    std::printf("wrote %s at %.2f s\n", o.outFile->string().c_str(), run.levelTime());
+    return 0;
+}
+
+}  // namespace cadence::app

@@ -1,0 +1,179 @@
+#include "app/level_run.h"
+
+#include <cmath>
+
+#include "gameplay/character.h"
+#include "platform/content/content.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+
+namespace cadence::app {
+
+namespace {
+
+const char* ModeName(GameMode m) {
+    switch (m) {
+        case GameMode::Run: return "Run";
+        case GameMode::Fly: return "Fly";
+        case GameMode::Spider: return "Spider";
+        case GameMode::Rotator: return "Rotator";
+    }
+    return "Run";
+}
+
+Character* FindCharacter() { return Engine::Current().FindObjectOfType<Character>(); }
+
+/// Writes the character's pose after each physics step (the system runs after the world's).
+class TraceSystem : public EngineSystem {
+public:
+    std::FILE* file = nullptr;
+    double startTime = 0;
+    long step = 0;
+    void OnPhysicsStep(float) override {
+        if (!file) return;
+        Character* c = FindCharacter();
+        if (!c) return;
+        Vec3 p = c->transform().position();
+        float rot = c->transform().eulerAngles().z;
+        double t = Engine::Current().time().fixedTime - startTime;
+        std::fprintf(file, "%ld,%.4f,%.4f,%.4f,%.3f,%s\n", step++, t, p.x, p.y, rot, ModeName(c->gameMode));
+    }
+};
+
+/// True when the character stands in a zone tagged "EndGame" (a completion, not a death).
+bool InEndZone(const Character& c) {
+    Vec3 p = c.transform().position();
+    for (SceneObject* zone : Engine::Current().FindObjectsWithTag("EndGame")) {
+        for (BoxCollider* box : zone->GetComponents<BoxCollider>()) {
+            Vec3 s = zone->transform().lossyScale();
+            Vec3 centre = zone->transform().TransformPoint({box->offset.x, box->offset.y, 0});
+            float hx = std::fabs(box->size.x * s.x) * 0.5f + 0.5f, hy = std::fabs(box->size.y * s.y) * 0.5f + 0.5f;
+            if (std::fabs(p.x - centre.x) <= hx + 0.05f && std::fabs(p.y - centre.y) <= hy + 0.05f) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string RunResult::Line() const {
+    char buf[128];
+    switch (outcome) {
+        case RunOutcome::Completed: std::snprintf(buf, sizeof buf, "result: completed after %.2f s", seconds); break;
+        case RunOutcome::Died: std::snprintf(buf, sizeof buf, "result: died at x=%.2f after %.2f s", x, seconds); break;
+        case RunOutcome::Running:
+            std::snprintf(buf, sizeof buf, "result: still running at x=%.2f after %.2f s", x, seconds);
+            break;
+    }
+    return buf;
+}
+
+LevelRun::~LevelRun() {
+    if (auto* t = Engine::Current().FindSystem<TraceSystem>()) t->file = nullptr;
+    if (trace_) std::fclose(trace_);
+}
+
+bool LevelRun::Start(const std::string& scene, std::string& error) {
+    Engine& engine = Engine::Current();
+    // The state the game has after its start-up scene: records created or loaded, skins set up.
+    const auto& list = engine.buildList();
+    if (!list.empty() && list.front() != scene) {
+        if (!engine.LoadSceneNow(list.front(), error)) {
+            error = "start-up scene '" + list.front() + "': " + error;
+            return false;
+        }
+        engine.Frame(kFrameSeconds);
+    }
+    std::string name = scene;
+    std::filesystem::path file(scene);
+    if (file.extension() == ".json" || file.has_parent_path()) {
+        if (!std::filesystem::exists(file)) {
+            error = "no scene file " + scene;
+            return false;
+        }
+        // A level file outside the build list joins it, so a retry can reload it by index.
+        name = file.stem().string();
+        std::filesystem::path abs = std::filesystem::absolute(file);
+        engine.RegisterSceneBuilder(name, [abs](const std::string&, std::string& err) {
+            try {
+                Content::LoadSceneFile(abs);
+                return true;
+            } catch (const std::exception& e) {
+                err = e.what();
+                return false;
+            }
+        });
+        std::vector<std::string> names = engine.buildList();
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        engine.SetBuildList(names);
+    }
+    if (!engine.LoadSceneNow(name, error)) return false;
+    startTime_ = engine.time().time;
+    auto& trace = engine.System<TraceSystem>();
+    trace.startTime = startTime_;
+    trace.file = trace_;
+    Watch();
+    if (!watched_) {
+        error = "scene '" + name + "' has no character";
+        return false;
+    }
+    return true;
+}
+
+bool LevelRun::SetTrace(const std::filesystem::path& file, std::string& error) {
+    trace_ = std::fopen(file.c_str(), "w");
+    if (!trace_) {
+        error = "cannot write the trace " + file.string();
+        return false;
+    }
+    std::fputs("step,time,x,y,rotation,mode\n", trace_);
+    if (auto* t = Engine::Current().FindSystem<TraceSystem>()) t->file = trace_;
+    return true;
+}
+
+void LevelRun::Watch() {
+    Character* c = FindCharacter();
+    if (c == watched_.get()) return;
+    watched_ = c;
+    if (c) c->DeathEvent.AddListener([this] { OnCharacterEvent(); });
+}
+
+void LevelRun::OnCharacterEvent() {
+    if (result_.outcome != RunOutcome::Running || !watched_) return;
+    result_.outcome = InEndZone(*watched_) ? RunOutcome::Completed : RunOutcome::Died;
+    result_.x = watched_->transform().position().x;
+    result_.seconds = levelTime();
+}
+
+double LevelRun::levelTime() const { return Engine::Current().time().time - startTime_; }
+
+void LevelRun::Frame() {
+    Engine& engine = Engine::Current();
+    const double end = levelTime() + kFrameSeconds;
+    while (nextTap_ < taps_.size() && taps_[nextTap_].seconds <= end + 1e-9) {
+        Input::InjectKey(Key::Space, taps_[nextTap_].press);
+        ++nextTap_;
+        // A press and release inside one frame still count as a tap: give each its own frame.
+        if (nextTap_ < taps_.size() && taps_[nextTap_].seconds <= end + 1e-9 &&
+            taps_[nextTap_].press != taps_[nextTap_ - 1].press)
+            break;
+    }
+    engine.Frame(kFrameSeconds);
+    if (engine.activeScene().name.empty()) return;
+    Watch();  // a reload brings a new character
+    if (watched_ && result_.outcome == RunOutcome::Running) result_.x = watched_->transform().position().x;
+}
+
+RunResult LevelRun::PlayToEnd(double maxSeconds) {
+    while (result_.outcome == RunOutcome::Running && levelTime() < maxSeconds) Frame();
+    if (result_.outcome == RunOutcome::Running) result_.seconds = levelTime();
+    return result_;
+}
+
+void LevelRun::PlayUntil(double seconds) {
+    while (levelTime() + 1e-9 < seconds) Frame();
+}
+
+}  // namespace cadence::app
