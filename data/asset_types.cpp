@@ -73,10 +73,40 @@ std::shared_ptr<SkinPack> LoadSkinPack(const AssetSource& s) {
     return pack;
 }
 
+// A level's catalogue record: {"type": "level-item", "levelName", "sceneName",
+// "moneyForPassingBefore", "moneyForPassingAfter", "isOpenLevel", "previousLevel": path}.
+std::shared_ptr<LevelDataItem> LoadLevelItem(const AssetSource& s) {
+    auto item = std::make_shared<LevelDataItem>();
+    const ContentJson& json = s.json();
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        const std::string& key = it.key();
+        const ContentJson& v = it.value();
+        if (key == "format" || key == "type") continue;
+        if (key == "levelName" || key == "sceneName") {
+            if (!v.is_string() || v.get_ref<const std::string&>().empty()) s.Fail(v, key + " is a name");
+            (key == "levelName" ? item->levelName : item->sceneName) = v.get<std::string>();
+        } else if (key == "moneyForPassingBefore" || key == "moneyForPassingAfter") {
+            if (!v.is_number_integer() || v.get<long long>() < 0) s.Fail(v, key + " is a whole number, 0 or more");
+            (key == "moneyForPassingBefore" ? item->moneyForPassingBefore : item->moneyForPassingAfter) = v.get<int>();
+        } else if (key == "isOpenLevel") {
+            if (!v.is_boolean()) s.Fail(v, "isOpenLevel is true or false");
+            item->isOpenLevel = v.get<bool>();
+        } else if (key == "previousLevel") {
+            if (!v.is_string()) s.Fail(v, "previousLevel names a level-item record");
+            item->previousLevel = Assets::Load<LevelDataItem>(v.get<std::string>());
+        } else {
+            s.Fail(v, "unknown member '" + key + "' of level-item");
+        }
+    }
+    if (item->sceneName.empty()) item->sceneName = item->levelName;
+    return item;
+}
+
 }  // namespace
 
 void RegisterDataAssets() {
     Assets::Register<SkinPack>("skin-pack", &LoadSkinPack);
+    Assets::Register<LevelDataItem>("level-item", &LoadLevelItem);
 }
 
 }  // namespace cadence

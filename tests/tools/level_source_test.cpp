@@ -93,3 +93,71 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace cadence::level
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/level/level_scene.h"
+
+namespace cadence::level {
+namespace {
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Every shipped level's scene is built from its source; a stale scene means someone edited one
+// without the other (run cadence-level, see docs/level-format.md).
+TEST(ShippedLevels, ScenesAreUpToDateWithTheirSources) {
+    namespace fs = std::filesystem;
+    const fs::path content = fs::path(CADENCE_SOURCE_DIR) / "content";
+    const std::string kitText = ReadAll(content / "levels" / "kit.json");
+    LevelKit kit = ParseLevelKit(kitText, "kit.json");
+    int checked = 0;
+    for (const auto& entry : fs::directory_iterator(content / "levels")) {
+        if (entry.path().extension() != ".json" || entry.path().filename() == "kit.json") continue;
+        LevelSource src = ParseLevelSource(ReadAll(entry.path()), entry.path().string());
+        EXPECT_EQ(src.name, entry.path().stem().string()) << "a level's scene is named after its source file";
+        const fs::path scene = content / "scenes" / (src.name + ".json");
+        ASSERT_TRUE(fs::exists(scene)) << scene;
+        EXPECT_EQ(ReadAll(scene), BuildLevelSceneText(src, kit)) << scene << " is stale: rebuild it with cadence-level";
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no level sources found";
+}
+
+TEST(LevelScene, PiecesBecomeTemplateInstancesAtTheirPlaces) {
+    LevelSource src = ParseLevelSource(kSmall, "tiny.json");
+    LevelKit kit = ParseLevelKit(R"({"objects": [{"id": 1, "name": "$name", "transform": {"position": ["$startX", 0, 0]}}],
+      "pieces": {"block": {"template": "b"}, "spike": {"template": "s", "originY": 0.5}, "jumpPad": {"template": "p"},
+                 "jumpOrb": {"template": "o"}, "gravityPadUp": {"template": "u"}, "gravityPadDown": {"template": "d"},
+                 "gravityOrb": {"template": "g"}, "directionOrb": {"template": "m"}, "end": {"template": "e"}}})",
+                                 "kit.json");
+    auto scene = BuildLevelScene(src, kit);
+    const auto& objs = scene["objects"];
+    EXPECT_EQ(objs[0]["name"], "Tiny") << "placeholders take the level's values";
+    bool sawBlock = false;
+    for (const auto& o : objs) {
+        if (o.value("template", "") == "b") {
+            sawBlock = true;
+            // A 4x2 block with its lower-left corner at (60, 0) is centred at (62, 1).
+            EXPECT_EQ(o["transform"]["position"][0].get<double>(), 62.0);
+            EXPECT_EQ(o["transform"]["position"][1].get<double>(), 1.0);
+            EXPECT_EQ(o["transform"]["scale"][0].get<double>(), 4.0);
+        }
+        if (o.value("template", "") == "s" && o["transform"]["position"][0].get<double>() == 20.0) {
+            EXPECT_EQ(o["transform"]["position"][1].get<double>(), 0.5) << "spikes stand on their base";
+        }
+    }
+    EXPECT_TRUE(sawBlock);
+    EXPECT_THROW(ParseLevelKit(R"({"objects": [], "pieces": {"block": {"template": "b"}}})", "kit.json"),
+                 LevelSourceError)
+        << "a kit names a template for every piece kind";
+}
+
+}  // namespace
+}  // namespace cadence::level

@@ -72,7 +72,12 @@ Json Substitute(const Json& j, const LevelSource& level) {
         if (s == "$startX") return Num(level.startX);
         if (s == "$endX") return Num(endX);
         if (s == "$length") return Num(std::fabs(endX - level.startX));
-        if (s == "$maxJumpHeight") return level.gravity == "Up" ? -4.0f : 4.0f;
+        if (s == "$maxJumpHeight") return level.gravity == "Up" ? -4.0 : 4.0;
+        if (s == "$levelItem") return "levels/" + level.name;
+        // The ground runs from well before the start to well past the end, as one box.
+        float lo = std::min(level.startX, endX) - 40, hi = std::max(level.startX, endX) + 60;
+        if (s == "$groundCentreX") return Num((lo + hi) * 0.5f);
+        if (s == "$groundLength") return Num(hi - lo);
         return j;
     }
     if (j.is_array()) {

@@ -12,7 +12,7 @@ namespace cadence::level {
 /// The kit: content/levels/kit.json. "objects" are placed in every level; "pieces" say which
 /// template each piece kind uses and where its origin sits. Strings "$name", "$music",
 /// "$speed", "$direction", "$gravity", "$mode", "$moneyBefore", "$moneyAfter", "$startX",
-/// "$endX", "$length" in the objects are replaced by the level's values.
+/// "$endX", "$length", "$levelItem", "$groundCentreX", "$groundLength", "$maxJumpHeight" in the objects are replaced by the level's values.
 struct LevelKit {
     nlohmann::ordered_json json;
 };

@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Finds a tap solution for a level by playing it headless, for level authors.
+
+    tools/solve/solve_taps.py build/app/cadence Level1 --out content/levels/Level1.taps
+
+Greedy with backtracking: play, and at each death try one more tap a little before it (several
+candidates at once, in parallel); keep the one that gets furthest. The result is a tap script
+that `cadence --headless --play` completes. It says how far it got when it cannot finish.
+"""
+import argparse
+import concurrent.futures
+import os
+import re
+import subprocess
+import tempfile
+
+FRAME = 1.0 / 60.0
+RESULT = re.compile(r"result: (completed|died at x=(-?[\d.]+)) after ([\d.]+) s")
+
+
+def script(taps):
+    lines = ["# press and release times in seconds since the level started"]
+    for t in taps:
+        lines.append(f"press {t:.3f}")
+        lines.append(f"release {t + 0.1:.3f}")
+    return "\n".join(lines) + "\n"
+
+
+def play(binary, level, taps):
+    with tempfile.TemporaryDirectory() as data:
+        path = os.path.join(data, "taps.txt")
+        with open(path, "w") as f:
+            f.write(script(taps))
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        out = subprocess.run([binary, "--headless", "--play", level, "--taps", path, "--data-dir", data],
+                             capture_output=True, text=True, env=env, timeout=600)
+    m = RESULT.search(out.stdout)
+    if not m:
+        raise RuntimeError(f"no result from the game:\n{out.stdout}\n{out.stderr[-2000:]}")
+    done = m.group(1) == "completed"
+    return done, float(m.group(3)), (float(m.group(2)) if m.group(2) else None)
+
+
+def snap(t):
+    return round(t / FRAME) * FRAME
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("binary")
+    ap.add_argument("level")
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    args = ap.parse_args()
+
+    offsets = [0.05 * k for k in range(1, 15)]
+    taps = []
+    tried = {}  # tap count -> candidates already rejected at that depth
+    done, reach, x = play(args.binary, args.level, taps)
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        while not done:
+            print(f"{len(taps)} taps: died at x={x} after {reach:.2f} s", flush=True)
+            floor = taps[-1] + 0.12 if taps else 0.0
+            cands = sorted({snap(reach - o) for o in offsets if reach - o > floor})
+            cands = [c for c in cands if (len(taps), round(c, 3)) not in tried]
+            results = list(pool.map(lambda c: (c, play(args.binary, args.level, taps + [c])), cands))
+            best = None
+            for c, (d, r, xx) in results:
+                tried[(len(taps), round(c, 3))] = True
+                if (d or r > reach + 0.2) and (best is None or (d, r) > (best[1][0], best[1][1])):
+                    best = (c, (d, r, xx))
+            if best is None:
+                if not taps:
+                    raise SystemExit(f"cannot get past x={x} at {reach:.2f} s")
+                # Back up: the last tap was the wrong one; its other candidates get a turn.
+                last = taps.pop()
+                tried[(len(taps), round(last, 3))] = True
+                done, reach, x = play(args.binary, args.level, taps)
+                continue
+            taps.append(best[0])
+            done, reach, x = best[1]
+    with open(args.out, "w") as f:
+        f.write(f"# {args.level}: a tap solution found by tools/solve/solve_taps.py; completes after {reach:.2f} s\n")
+        f.write(script(taps))
+    print(f"completed after {reach:.2f} s with {len(taps)} taps -> {args.out}")
+
+
+if __name__ == "__main__":
+    main()
