@@ -2,6 +2,12 @@
 // One attempt at a level: the attempt count and caption at the start, the best progress and the
 // save at a death, the reward at the end, the pause, the death and completion panels and the scene
 // changes of their buttons. Main thread only; every wait is in scaled game time, so a pause holds it.
+//
+// content/templates/level/ui.json is a level's interface: this controller on "LevelPlay" wired to
+// the panels and labels of the template. A level scene places it and fills in, by override, what
+// lies outside it: on "LevelPlay" the fields cameraFollow, musicAudioSource, levelCompletedClip and
+// levelDataItem; and the onClick of "Canvas/PauseButton" and "Canvas/PausePanel/Resume", which
+// call OnPausePressed(true / false) here and must call the character's OnPausePressed too.
 #include <memory>
 #include <string>
 

@@ -24,6 +24,7 @@
 #include "platform/anim/animation_controller.h"
 #include "platform/audio/audio_player.h"
 #include "platform/content/assets.h"
+#include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
@@ -32,11 +33,13 @@
 #include "platform/io/data_folder.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_emitter.h"
+#include "platform/render/screenshot.h"
 #include "platform/services/ads.h"
 #include "platform/services/analytics.h"
 #include "platform/services/culture.h"
 #include "platform/services/services.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_label.h"
@@ -718,6 +721,207 @@ TEST_F(LevelPlayTest, AttemptCaptionStaysInTheWorldWhileTheCameraMovesAndGoesAft
 
     RunFor(0.25f);
     EXPECT_FALSE(captionObject);
+}
+
+// ---- the shipped interface template -----------------------------------------------------------
+
+class LevelInterface : public LevelPlayTest {
+  protected:
+    LevelInterface() {
+        Content::Install(LevelRegistry());
+        Screen::SetSize(1280, 720);
+    }
+
+    /// A level as the level builder makes one: a camera, the music, the template placed with the
+    /// references outside it filled in (the builder's overrides).
+    void BuildInterfaceLevel() {
+        ++builds;
+        Engine::CreationBatch batch(engine());
+        SceneObject* cameraObject = engine().CreateObject("Main Camera");
+        cameraObject->tag = "MainCamera";
+        cameraObject->transform().SetPosition({0, 0, -10});
+        cameraObject->AddComponent<Camera>()->backgroundColor = Color(0.10f, 0.12f, 0.30f);
+        SceneObject* musicObject = engine().CreateObject("Music Of The Level");
+        music = musicObject->AddComponent<AudioPlayer>();
+        music->clip = Silence(10);
+        music->playOnAwake = false;
+
+        ui = Content::Instantiate("level/ui");
+        controller = ui->GetComponentInChildren<UI_Controller_Game>();
+        controller->musicAudioSource = music;
+        auto item = std::make_shared<LevelDataItem>();
+        item->levelName = kLevelName;
+        item->moneyForPassingBefore = kMoneyFirst;
+        controller->levelDataItem = item;
+    }
+    void OpenInterfaceLevel() {
+        engine().RegisterSceneBuilder("Level", [this](const std::string&, std::string&) {
+            BuildInterfaceLevel();
+            return true;
+        });
+        engine().RegisterSceneBuilder("Menu", [this](const std::string&, std::string&) {
+            engine().CreateObject("MenuRoot");
+            return true;
+        });
+        engine().SetBuildList({"Level", "Menu"});
+        std::string error;
+        ASSERT_TRUE(engine().LoadSceneNow("Level", error)) << error;
+        harness.Frame(kFrame);
+    }
+
+    SceneObject* At(const std::string& path) {
+        Transform* t = &ui->transform();
+        size_t start = 0;
+        while (t && start <= path.size()) {
+            size_t slash = path.find('/', start);
+            std::string part =
+                path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            t = t->Find(part);
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        EXPECT_NE(t, nullptr) << path;
+        return t ? &t->gameObject() : nullptr;
+    }
+    std::string TextAt(const std::string& path) {
+        SceneObject* o = At(path);
+        auto* label = o ? o->GetComponentInChildren<TextLabel>(true) : nullptr;
+        return label ? label->text : "(none)";
+    }
+
+    /// Presses and releases the pointer on the middle of the element, as a finger would.
+    void Click(const std::string& path) {
+        SceneObject* o = At(path);
+        ASSERT_NE(o, nullptr);
+        Vec2 corners[4];
+        ASSERT_TRUE(o->GetComponent<RectTransform>()->GetScreenCorners(corners)) << path;
+        const Vec2 middle = (corners[0] + corners[2]) * 0.5f;
+        const auto hits = UI::RaycastAll(middle);
+        ASSERT_FALSE(hits.empty()) << path;
+        harness.PointerDown(middle);
+        harness.Frame(kFrame);
+        harness.PointerUp();
+        harness.Frame(kFrame);
+    }
+
+    void Screenshot(const std::string& name) {
+        const char* dir = std::getenv("CADENCE_SCREENSHOTS");
+        if (!dir) return;
+        Bitmap bitmap;
+        std::string error;
+        ASSERT_TRUE(RenderScene(1280, 720, bitmap, error)) << error;
+        EXPECT_TRUE(WritePng(bitmap, std::filesystem::path(dir) / (name + ".png"), error)) << error;
+    }
+
+    SceneObject* ui = nullptr;
+};
+
+TEST_F(LevelInterface, TheTemplateWiresTheControllerToItsOwnPanelsAndLabels) {
+    SaveSettings({});
+    OpenInterfaceLevel();
+    EXPECT_EQ(controller->gameObject().name, "LevelPlay");
+    EXPECT_EQ(controller->blackMenu.get(), At("Canvas/BlackMenu"));
+    EXPECT_EQ(controller->pausePanel.get(), At("Canvas/PausePanel"));
+    EXPECT_EQ(controller->endGamePanelDead.get(), At("Canvas/DeathPanel"));
+    EXPECT_EQ(controller->endGamePanelCompleted.get(), At("Canvas/CompletedPanel"));
+    EXPECT_EQ(&controller->levelNameText->gameObject(), At("Canvas/DeathPanel/LevelName"));
+    EXPECT_EQ(&controller->attemptsText->gameObject(), At("Canvas/DeathPanel/Attempt"));
+    EXPECT_EQ(&controller->attemptText->gameObject(), At("CaptionCanvas/AttemptCaption"));
+    EXPECT_EQ(&controller->attemptsInCompletedMenu->gameObject(), At("Canvas/CompletedPanel/Attempts"));
+    auto* pin = At("CaptionCanvas/AttemptCaption")->GetComponent<AttemptText>();
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(&pin->rectTransform->gameObject(), At("CaptionCanvas/AttemptCaption"));
+    EXPECT_EQ(At("CaptionCanvas")->GetComponent<Canvas>()->renderMode, RenderMode::ScreenSpaceCamera);
+    // Everything but the pause button waits to be shown; the panels fade, the pause one in real time.
+    for (const char* panel :
+         {"Canvas/BlackMenu", "Canvas/PausePanel", "Canvas/DeathPanel", "Canvas/CompletedPanel"}) {
+        SCOPED_TRACE(panel);
+        EXPECT_FALSE(At(panel)->activeSelf());
+        auto* anim = At(panel)->GetComponent<AnimationController>();
+        ASSERT_NE(anim, nullptr);
+        EXPECT_TRUE(anim->unscaledTime);
+        EXPECT_GE(anim->controller->FindParameter("Hide"), 0);
+    }
+    EXPECT_TRUE(At("Canvas/PauseButton")->activeSelf());
+    EXPECT_EQ(TextAt("CaptionCanvas/AttemptCaption"), "Attempt 1");
+}
+
+TEST_F(LevelInterface, StaticTextsComeInTheSavedLanguage) {
+    struct Case {
+        const char* language;
+        const char* paused;
+        const char* complete;
+        const char* retry;
+    };
+    const Case cases[] = {{"EN", "PAUSED", "LEVEL COMPLETE!", "RETRY"},
+                          {"RU", "ПАУЗА", "УРОВЕНЬ ПРОЙДЕН!", "ЗАНОВО"},
+                          {"DE", "PAUSE", "LEVEL GESCHAFFT!", "NOCHMAL"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ResetProcess();
+        SetUpServices();
+        Content::Install(LevelRegistry());
+        SaveSettings({.language = c.language});
+        OpenInterfaceLevel();
+        EXPECT_EQ(TextAt("Canvas/PausePanel/Title"), c.paused);
+        EXPECT_EQ(TextAt("Canvas/CompletedPanel/Title"), c.complete);
+        EXPECT_EQ(TextAt("Canvas/DeathPanel/Retry/Label"), c.retry);
+        EXPECT_EQ(TextAt("Canvas/PausePanel/Retry/Label"), c.retry);
+    }
+}
+
+TEST_F(LevelInterface, PauseResumeAndTheDeathPanelsMenuButtonWorkByTouch) {
+    SaveSettings({});
+    OpenInterfaceLevel();
+    RunFor(0.5f);
+    Screenshot("level-start");
+
+    Click("Canvas/PauseButton");
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_TRUE(At("Canvas/PausePanel")->activeSelf());
+    for (int i = 0; i < 30; ++i) harness.Frame(kFrame);
+    Screenshot("level-pause");
+    Click("Canvas/PausePanel/Resume");
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    RunFor(0.5f);
+    EXPECT_FALSE(At("Canvas/PausePanel")->activeSelf());
+
+    controller->OnDead();
+    RunFor(1.5f);
+    ASSERT_TRUE(At("Canvas/DeathPanel")->activeSelf());
+    EXPECT_EQ(TextAt("Canvas/DeathPanel/LevelName"), kLevelName);
+    EXPECT_EQ(TextAt("Canvas/DeathPanel/Attempt"), "Attempt 1");
+    Screenshot("level-death");
+    Click("Canvas/DeathPanel/Menu");
+    harness.Frame(kFrame);
+    EXPECT_EQ(engine().activeScene().name, "Menu");
+}
+
+TEST_F(LevelInterface, ThePauseMenusRetryAndTheCompletionPanelsButtonsLeaveTheLevel) {
+    SaveSettings({});
+    OpenInterfaceLevel();
+    Click("Canvas/PauseButton");
+    Click("Canvas/PausePanel/Retry");
+    harness.Frame(kFrame);
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+
+    controller->LevelCompleted();
+    controller->OnLevelCompleted();  // as the end animation does when it finishes
+    RunFor(2.6f);
+    ASSERT_TRUE(At("Canvas/CompletedPanel")->activeSelf());
+    EXPECT_EQ(TextAt("Canvas/CompletedPanel/Attempts"), "Attempts 2");
+    Screenshot("level-complete");
+    Click("Canvas/CompletedPanel/Retry");
+    harness.Frame(kFrame);
+    EXPECT_EQ(builds, 3);
+
+    controller->LevelCompleted();
+    controller->OnLevelCompleted();
+    RunFor(2.6f);
+    Click("Canvas/CompletedPanel/Menu");
+    harness.Frame(kFrame);
+    EXPECT_EQ(engine().activeScene().name, "Menu");
 }
 
 }  // namespace
