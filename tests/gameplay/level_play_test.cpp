@@ -167,8 +167,12 @@ class LevelPlayTest : public ::testing::Test {
         caption = Label("Caption");
         completedAttempts = Label("CompletedAttempts");
 
+        cameraFollow = engine().CreateObject("Camera")->AddComponent<CameraFollow>();
+        cameraFollow->SetEnabled(false);  // on only while it shakes
+
         SceneObject* play = engine().CreateObject("LevelPlay");
         controller = play->AddComponent<UI_Controller_Game>();
+        controller->cameraFollow = cameraFollow;
         controller->blackMenu = blackMenu;
         controller->pausePanel = pausePanel;
         controller->endGamePanelDead = deathPanel;
@@ -249,6 +253,7 @@ class LevelPlayTest : public ::testing::Test {
     Ref<TextLabel> levelNameText, attemptsText, caption, completedAttempts;
     Ref<EndGameMover> mover;
     Ref<ParticleEmitter> particles;
+    Ref<CameraFollow> cameraFollow;
 };
 
 // ---- start and death --------------------------------------------------------------------------
@@ -401,9 +406,11 @@ TEST_F(LevelPlayTest, PauseIsRefusedOnceAnEndPanelIsShown) {
     RunFor(1.1f);
     ASSERT_TRUE(controller->endGameShown());
     const size_t banners = BannerRequests();
+    cameraFollow->Shake({0.3f, 5, {}});
 
     controller->OnPausePressed(true);
     EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_TRUE(cameraFollow->enabled());  // the shake goes on
     EXPECT_FALSE(pausePanel->activeSelf());
     EXPECT_TRUE(deathPanel->activeSelf());
     EXPECT_EQ(BannerRequests(), banners);
@@ -559,9 +566,11 @@ TEST_F(LevelPlayTest, PauseStopsTimeAndMusicShowsThePanelAndABannerResumeUndoesI
     OpenLevel();
     RunFor(1);
     const double musicAtPause = music->GetTime();
+    cameraFollow->Shake({0.3f, 5, {}});
 
     controller->OnPausePressed(true);
     EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_FALSE(cameraFollow->enabled());  // the shake holds
     EXPECT_FALSE(music->IsPlaying());
     EXPECT_TRUE(pausePanel->activeSelf());
     EXPECT_TRUE(blackMenu->activeSelf());
@@ -574,6 +583,7 @@ TEST_F(LevelPlayTest, PauseStopsTimeAndMusicShowsThePanelAndABannerResumeUndoesI
 
     controller->OnPausePressed(false);
     EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_TRUE(cameraFollow->enabled());
     EXPECT_TRUE(music->IsPlaying());
     EXPECT_NEAR(music->GetTime(), musicAtPause, 1e-6);  // continues where it was
     EXPECT_EQ(controller->banner(), nullptr);
