@@ -116,9 +116,10 @@ void BM_HeadlessFrameVisibility(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrameVisibility)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// The busiest screen of a level: scrolling two-texture backdrop, ground, ~700 blocks and spikes,
-// character with trail, two particle effects, a guide line, and an interface overlay.
-void BusyScene() {
+// A busy level screen: the two-texture backdrop in mid cross-fade, scrolling; `blocks` blocks and
+// spikes of half a unit (250 cover a third of the view, 700 all of it), the character with its
+// trail, two particle effects at 300 a second, a guide line, and an interface overlay.
+void BusyScene(int blocks) {
     SortingLayers::Set({"Background", "Scenery", "Default", "Character", "Effects", "Foreground"});
     Engine& e = Engine::Current();
     auto bgMat = Material::Create(MaterialKind::Background, "backdrop");
@@ -136,10 +137,12 @@ void BusyScene() {
     auto blockMat = Material::Create(MaterialKind::TintedSprite, "blocks");
     auto block = Sprite::Create(Tile({0.2f, 0.4f, 0.9f, 1}, {0.6f, 0.9f, 1, 1}), 64);
     auto spike = Sprite::Create(Tile({0.1f, 0.1f, 0.1f, 1}, {1, 0.3f, 0.3f, 1}), 64);
-    for (int i = 0; i < 700; ++i) {
+    for (int i = 0; i < blocks; ++i) {
         SceneObject* o = e.CreateObject(i % 3 ? "block" : "spike");
+        // Every other cell of a 36 x 20 grid first, then the gaps: blocks spread over the view.
+        const int cell = (i * 2) % 720 + ((i * 2) / 720) % 2;
         o->transform().SetPosition(
-            {-9 + static_cast<float>(i % 36) * 0.5f, -4.5f + static_cast<float>(i / 36) * 0.5f, 0});
+            {-9 + static_cast<float>(cell % 36) * 0.5f, -4.5f + static_cast<float>(cell / 36) * 0.5f, 0});
         o->transform().SetLocalScale({0.5f, 0.5f, 1});
         auto* d = o->AddComponent<SpriteDisplay>();
         d->sprite = i % 3 ? block : spike;
@@ -263,10 +266,9 @@ void BM_WindowEmpty(benchmark::State& state) {
 BENCHMARK(BM_WindowEmpty)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void BM_WindowBusyScene(benchmark::State& state) {
-    WindowFrames(
-        state, [](int) { BusyScene(); }, 0);
+    WindowFrames(state, BusyScene, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_WindowBusyScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+BENCHMARK(BM_WindowBusyScene)->Arg(250)->Arg(700)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 
 }  // namespace
 
