@@ -11,6 +11,7 @@
 #include "data/asset_types.h"
 #include "gameplay/camera_follow.h"
 #include "gameplay/character.h"
+#include "gameplay/level_pause_input.h"
 #include "platform/anim/anim_format.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/content/content.h"
@@ -40,6 +41,7 @@ const Registry& GameRegistry() {
         RegisterShellComponents(*r);
         RegisterCharacterComponents(*r);
         RegisterCameraAndBackdropComponents(*r);
+        RegisterLevelPauseInput(*r);
         RegisterDataAssets();
         RegisterPlatformAssets();  // after the data store's: its material records are the fuller ones
         RegisterAnimAssets();

@@ -42,7 +42,8 @@ class SceneTest : public ShellTest {
   protected:
     SceneTest() { Install(); }
     void Install() {
-        RegisterDataAssets();  // the skin pack and the skin material of the start-up scene
+        RegisterDataAssets();
+        RegisterPlatformAssets();  // pictures and materials  // the skin pack and the skin material of the start-up scene
         RegisterShellAssets();
         Content::Install(SceneRegistry());
         Screen::SetSize(1280, 720);

@@ -15,7 +15,7 @@ import subprocess
 import tempfile
 
 FRAME = 1.0 / 60.0
-RESULT = re.compile(r"result: (completed|died at x=(-?[\d.]+)) after ([\d.]+) s")
+RESULT = re.compile(r"result: (completed|died at x=(-?[\d.]+)|still running at x=(-?[\d.]+)) after ([\d.]+) s")
 
 
 def script(taps):
@@ -38,7 +38,9 @@ def play(binary, level, taps):
     if not m:
         raise RuntimeError(f"no result from the game:\n{out.stdout}\n{out.stderr[-2000:]}")
     done = m.group(1) == "completed"
-    return done, float(m.group(3)), (float(m.group(2)) if m.group(2) else None)
+    if m.group(3):  # lost (flew off): no better than dying at once
+        return False, 0.0, float(m.group(3))
+    return done, float(m.group(4)), (float(m.group(2)) if m.group(2) else None)
 
 
 def snap(t):
