@@ -53,10 +53,14 @@ def main():
     ap.add_argument("level")
     ap.add_argument("--out", required=True)
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--seed", help="a tap script to start from (its presses are kept while they work)")
     args = ap.parse_args()
 
     offsets = [0.05 * k for k in range(1, 15)]
     taps = []
+    if args.seed:
+        with open(args.seed) as f:
+            taps = [float(l.split()[1]) for l in f if l.startswith("press ")]
     tried = {}  # tap count -> candidates already rejected at that depth
     done, reach, x = play(args.binary, args.level, taps)
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
