@@ -4,26 +4,35 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "data/asset_types.h"
 #include "gameplay/backdrop.h"
 #include "gameplay/camera_follow.h"
+#include "gameplay/character.h"
 #include "gameplay/collision_particles.h"
-#include "platform/art/pictures.h"
+#include "gameplay/player_controller.h"
+#include "platform/anim/anim_format.h"
+#include "platform/anim/animation_controller.h"
+#include "platform/content/content.h"
 #include "platform/content/registry.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/harness/harness.h"
+#include "platform/io/data_folder.h"
+#include "platform/kit/kit.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/sprite_display.h"
-#include "run_fixture.h"
 
 namespace cadence {
 namespace {
@@ -332,24 +341,7 @@ TEST(CameraAndBackdropRegistry, AuthoredBindingsReachTheOperations) {
     EXPECT_FLOAT_EQ(d.particles->offsetY, -0.6f);
 }
 
-// ---- the look: the character running on the ground ----------------------------------------
-
-std::shared_ptr<Texture> TextureOf(const art::Image& image, const std::string& name) {
-    return Texture::FromPixels(image.width, image.height, image.pixels, name);
-}
-Color ColorOf(art::Color c) {
-    return {c.r, c.g, c.b, c.a};
-}
-
-// One ground tile repeated `blocks` times across, so the ground needs few texture repeats.
-art::Image GroundStrip(int blocks, int px, const art::Palette& palette) {
-    art::Image tile = art::GroundTile(px, palette);
-    art::Image strip(px * blocks, px);
-    for (int b = 0; b < blocks; ++b)
-        for (int y = 0; y < px; ++y)
-            for (int x = 0; x < px; ++x) strip.Set(b * px + x, y, tile.At(x, y));
-    return strip;
-}
+// ---- the shipped templates and the look -------------------------------------------------------
 
 struct Box {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, count = 0;
@@ -375,120 +367,138 @@ Box Difference(const Bitmap& a, const Bitmap& b) {
     return box;
 }
 
-constexpr float kLead = 5;
-constexpr float kRunSpeed = 10.4f;
-constexpr float kSmooth = 0.1f;
+const Registry& LevelRegistry() {
+    static const Registry registry = [] {
+        Registry r;
+        RegisterPlatformComponents(r);
+        RegisterAnimComponents(r);
+        RegisterCameraAndBackdropComponents(r);
+        RegisterCharacterComponents(r);
+        return r;
+    }();
+    return registry;
+}
+
+// The shipped content folder with the level's component and asset types.
+class LevelContent : public ::testing::Test {
+  protected:
+    LevelContent() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "cadence-look-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        folder = pattern;
+        DataFolder::Set(folder);
+        Log::SetEcho(false);
+        RegisterPlatformAssets();
+        RegisterDataAssets();
+        RegisterAnimAssets();
+        Content::Install(LevelRegistry());
+    }
+    ~LevelContent() override {
+        Log::SetEcho(true);
+        DataFolder::Reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    Harness harness;
+    std::filesystem::path folder;
+};
+
+TEST_F(LevelContent, CameraGroundBackgroundAndDustTemplatesAreWiredInside) {
+    SceneObject* camera = Content::Template("level/camera");
+    auto* follow = camera->GetComponent<CameraFollow>();
+    ASSERT_NE(follow, nullptr);
+    ASSERT_NE(camera->GetComponent<GameColored>(), nullptr);
+    EXPECT_EQ(camera->GetComponent<GameColored>()->camera.get(), camera->GetComponent<Camera>());
+    EXPECT_EQ(camera->transform().localPosition().z, -10);
+    // A smoothing time the run can live with: the default 5 s would trail 50 units behind.
+    EXPECT_LT(follow->smooth, 0.5f);
+
+    SceneObject* ground = Content::Template("level/ground");
+    auto* g = ground->GetComponent<Ground>();
+    ASSERT_NE(g, nullptr);
+    Transform* line = ground->transform().Find("Line");
+    Transform* body = ground->transform().Find("Body");
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(g->line.get(), line);
+    EXPECT_EQ(body->gameObject().tag, "Ground");
+    ASSERT_NE(body->gameObject().GetComponent<BoxCollider>(), nullptr);
+    // The body's top is the ground object's height, where the line glows; the line is not
+    // stretched with the body.
+    EXPECT_FLOAT_EQ(body->localPosition().y + body->localScale().y / 2, line->localPosition().y);
+    EXPECT_EQ(line->localScale(), (Vec3{1, 1, 1}));
+    ASSERT_TRUE(line->gameObject().GetComponent<SpriteDisplay>()->sprite);
+
+    SceneObject* background = Content::Template("level/background");
+    auto* scroll = background->GetComponent<BackGroundScroll>();
+    auto* picture = background->GetComponent<SpriteDisplay>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(scroll->material);
+    EXPECT_EQ(scroll->material, picture->material);  // the one shared material it scrolls
+    EXPECT_EQ(scroll->material->kind(), MaterialKind::Background);
+    ASSERT_TRUE(scroll->material->GetTexture("_FirstTex"));
+    EXPECT_EQ(scroll->material->GetTexture("_FirstTex")->width(), 512);
+
+    SceneObject* dust = Content::Template("level/dust");
+    auto* particles = dust->GetComponent<CollisionParticles>();
+    ASSERT_NE(particles, nullptr);
+    EXPECT_EQ(particles->_gameObject.get(), dust);
+    EXPECT_EQ(particles->_transform.get(), &dust->transform());
+    EXPECT_EQ(particles->particleSystem.get(), dust->GetComponent<ParticleEmitter>());
+    EXPECT_FLOAT_EQ(particles->offsetY, -0.4f);
+    EXPECT_FALSE(particles->particleSystem->emitting);  // the run mode switches it on at landings
+    ASSERT_TRUE(particles->particleSystem->material);
+    EXPECT_TRUE(particles->particleSystem->material->mainTexture());
+}
+
+// The level's pieces as a level places them: the player, the camera following it with the
+// background as its group, the ground under it and the dust at its foot.
+const char* kRunScene = R"J({
+  "format": 1,
+  "objects": [
+    {"id": 1, "template": "level/player", "transform": {"position": [0, 0.5, 0]}, "overrides": [
+      {"component": "Character", "fields": {
+        "moveDirection": "Right", "gameMode": "Run",
+        "cameraFollow": {"object": 2, "component": "CameraFollow"},
+        "collisionParticles": {"object": 5, "component": "CollisionParticles"}}},
+      {"component": "PlayerController", "fields": {"speed": 10.4}}]},
+    {"id": 2, "template": "level/camera", "transform": {"position": [0, 3.5, -10]}, "overrides": [
+      {"component": "CameraFollow", "fields": {"target": 1, "followObjects": 3}}]},
+    {"id": 3, "template": "level/background", "overrides": [
+      {"component": "BackGroundScroll", "fields": {"target": 1}}]},
+    {"id": 4, "template": "level/ground", "transform": {"position": [400, 0, 0]}, "overrides": [
+      {"component": "Ground", "fields": {"player": 1}}]},
+    {"id": 5, "template": "level/dust", "overrides": [
+      {"component": "CollisionParticles", "fields": {"_target": 1}}]}
+  ]
+})J";
+
 constexpr int kShotW = 960, kShotH = 540;
 
-// The run level of the character's tests, dressed with the level camera, the background that
-// moves with it, the visible ground with its line and the dust at the character's foot.
-class CameraLook : public testing::RunLevel {
+class CameraLook : public LevelContent {
   protected:
-    void BuildLook() {
+    void Load() {
         std::string error;
-        ASSERT_TRUE(SortingLayers::LoadFile(
-            std::string(CADENCE_SOURCE_DIR) + "/content/config/sorting-layers.json", error))
+        ASSERT_TRUE(SortingLayers::LoadFile(Content::Root() / "config" / "sorting-layers.json", error))
             << error;
         Screen::SetSize(kShotW, kShotH);
-        const art::Palette palette = art::Palette::Night();
-        Engine& e = engine();
-        {
-            // Everything wired before anything wakes, as a level file is loaded.
-            Engine::CreationBatch batch(e);
-            testing::LevelOptions options;
-            options.speed = kRunSpeed;
-            Build(options);
-            sprite->sortingLayer = "Character";
-
-            // The group that moves with the camera: the background picture.
-            SceneObject* group = e.CreateObject("Follow Objects");
-            group->transform().SetPosition({0, 2.5f, 0});
-            SceneObject* back = e.CreateObject("Background", &group->transform());
-            auto material = Material::Create(MaterialKind::Background, "Level Background");
-            material->SetTexture("_FirstTex", TextureOf(art::Background(0, 256), "background 0"));
-            material->SetTextureScale("_FirstTex", {19.0f / 6, 11.0f / 6});  // one picture per 6 units
-            material->SetColor({0.3f, 0.42f, 0.95f, 1});
-            background = back->AddComponent<SpriteDisplay>();
-            background->material = material;
-            background->size = {19, 11};
-            background->sortingLayer = "Background";
-            scroll = back->AddComponent<BackGroundScroll>();
-            scroll->target = &playerObject->transform();
-            scroll->material = material;
-
-            // The visible ground (the collider of the run level is the "Ground" block, top y 0).
-            SceneObject* groundArt = e.CreateObject("Ground Art");
-            groundArt->transform().SetPosition({90, -3, 0});
-            auto groundMaterial = Material::Create(MaterialKind::Background, "Ground");
-            groundMaterial->SetTexture("_FirstTex", TextureOf(GroundStrip(8, 64, palette), "ground strip"));
-            groundMaterial->SetTextureScale("_FirstTex", {200.0f / 8, 6});
-            groundBody = groundArt->AddComponent<SpriteDisplay>();
-            groundBody->material = groundMaterial;
-            groundBody->size = {200, 6};
-            groundBody->sortingLayer = "Scenery";
-            SceneObject* lineObject = e.CreateObject("Line", &groundArt->transform());
-            lineObject->transform().SetLocalPosition({0, 3, 0});
-            groundLine = lineObject->AddComponent<SpriteDisplay>();
-            groundLine->sprite =
-                Sprite::Create(TextureOf(art::GroundLine(512, 32, palette), "ground line"), 64);
-            groundLine->sortingLayer = "Scenery";
-            groundLine->sortingOrder = 1;
-            auto* groundComponent = groundArt->AddComponent<Ground>();
-            groundComponent->line = &lineObject->transform();
-            groundComponent->player = &playerObject->transform();
-
-            // The dust at the character's ground contact.
-            SceneObject* dustObject = e.CreateObject("Dust");
-            auto dustMaterial = Material::Create(MaterialKind::Particles, "Dust");
-            dustMaterial->SetTexture("_MainTex", TextureOf(art::DustPuff(32), "dust puff"));
-            dust = dustObject->AddComponent<ParticleEmitter>();
-            dust->material = dustMaterial;
-            dust->sortingLayer = "Effects";
-            dust->emitting = false;
-            dust->rateOverTime = 40;
-            dust->angle = 160;
-            dust->spread = 50;
-            dust->shapeRadius = 0.1f;
-            dust->startLifetime = {0.3f, 0.6f};
-            dust->startSpeed = {1.5f, 3};
-            dust->startSize = {0.2f, 0.4f};
-            dust->startColor = ColorOf(palette.groundLine);
-            dust->gravity = {0, -2};
-            dust->sizeOverLifetime = Curve::Linear(1, 0.4f);
-            dust->colorOverLifetime = Gradient::Linear({1, 1, 1, 0.9f}, {1, 1, 1, 0});
-            auto* particles = dustObject->AddComponent<CollisionParticles>();
-            particles->_target = &playerObject->transform();
-            particles->_transform = &dustObject->transform();
-            particles->_gameObject = dustObject;
-            particles->particleSystem = dust;
-
-            // The level camera.
-            cameraObject = e.CreateObject("Main Camera");
-            cameraObject->tag = "MainCamera";
-            cameraObject->transform().SetPosition({0, 2.5f, -10});
-            camera = cameraObject->AddComponent<Camera>();
-            camera->orthographicSize = 5;
-            follow = cameraObject->AddComponent<CameraFollow>();
-            follow->target = &playerObject->transform();
-            follow->offset = {kLead, 0, 0};
-            follow->smooth = kSmooth;
-            follow->maxHeightDifference = 3;
-            follow->minPosY = 2.5f;
-            follow->maxPosY = 6;
-            follow->followObjects = &group->transform();
-            follow->moveFollowObjectXY = true;
-            auto* colored = cameraObject->AddComponent<GameColored>();
-            colored->camera = camera;
-            colored->camColor = ColorOf(palette.backgroundBottom);
-
-            character->cameraFollow = follow;
-            character->collisionParticles = particles;
-        }
-        // Our own skin picture instead of the run level's flat square.
-        Character::squareSprite = Sprite::Create(TextureOf(art::SquareSkin(0, 64), "square skin 0"), 64);
-        sprite->sprite = Character::squareSprite;
+        // Dressed as the start-up scene leaves it: a fresh data folder has no chosen skin.
+        Character::skinMaterial.reset();
+        Character::squareSprite = Assets::Load<Sprite>("skins/square-0");
+        auto roots = Content::LoadSceneText(kRunScene, "run.json");
+        ASSERT_EQ(roots.size(), 5u);
+        player = roots[0];
+        camera = roots[1]->GetComponent<Camera>();
+        follow = roots[1]->GetComponent<CameraFollow>();
+        background = roots[2]->GetComponent<SpriteDisplay>();
+        scroll = roots[2]->GetComponent<BackGroundScroll>();
+        line = roots[3]->transform().Find("Line")->gameObject().GetComponent<SpriteDisplay>();
+        dust = roots[4]->GetComponent<ParticleEmitter>();
+        sprite = player->GetComponent<SpriteDisplay>();
+        run = player->GetComponent<PlayerController>();
+        ASSERT_TRUE(camera && follow && background && scroll && line && dust && sprite && run);
     }
-
     Bitmap Shot() {
         Bitmap out;
         std::string error;
@@ -502,23 +512,25 @@ class CameraLook : public testing::RunLevel {
         display.SetEnabled(true);
         return Difference(with, without);
     }
-    bool onGround() const { return std::fabs(pos().y - 0.5f) < 1e-3f; }
+    Vec3 pos() const { return player->transform().position(); }
 
-    SceneObject* cameraObject = nullptr;
+    SceneObject* player = nullptr;
     Camera* camera = nullptr;
     CameraFollow* follow = nullptr;
     SpriteDisplay* background = nullptr;
-    SpriteDisplay* groundBody = nullptr;
-    SpriteDisplay* groundLine = nullptr;
-    ParticleEmitter* dust = nullptr;
     BackGroundScroll* scroll = nullptr;
+    SpriteDisplay* line = nullptr;
+    ParticleEmitter* dust = nullptr;
+    SpriteDisplay* sprite = nullptr;
+    PlayerController* run = nullptr;
 };
 
 // Screenshots go to CADENCE_SCREENS_DIR when set (docs/screens is where they are kept).
 TEST_F(CameraLook, CharacterRunsOnTheGroundWithLineBackgroundAndDust) {
-    BuildLook();
+    Load();
     const char* dir = std::getenv("CADENCE_SCREENS_DIR");
     const float frame = 1.0f / 60;
+    const float pxPerUnit = kShotH / (2 * camera->orthographicSize);
     const std::vector<float> jumps = {2.0f, 3.4f, 6.3f, 7.8f};  // between the shots, landed by them
     size_t nextJump = 0;
     int frames = 0, airborne = 0;
@@ -540,13 +552,13 @@ TEST_F(CameraLook, CharacterRunsOnTheGroundWithLineBackgroundAndDust) {
             highest = std::max(highest, pos().y);
         }
         SCOPED_TRACE("at " + std::to_string(seconds) + " s");
-        ASSERT_TRUE(journal.calls.empty()) << journal.calls.front();  // alive
-        ASSERT_TRUE(onGround());
-        EXPECT_NEAR(pos().x, kRunSpeed * static_cast<float>(seconds), 0.3f);
+        ASSERT_FALSE(run->IsDead());
+        ASSERT_NEAR(pos().y, 0.5f, 1e-3f);  // on the ground
+        EXPECT_NEAR(pos().x, 10.4f * static_cast<float>(seconds), 0.3f);
+        EXPECT_FLOAT_EQ(scroll->currentOffset().x, pos().x * scroll->speedX);
         const Bitmap shot = Shot();
         ASSERT_EQ(shot.width, kShotW);
-        // 54 pixels a unit: the view is 10 units tall.
-        const Vec3 at = camera->WorldToScreenPoint(playerObject->transform().position(), kShotW, kShotH);
+        const Vec3 at = camera->WorldToScreenPoint(pos(), kShotW, kShotH);
 
         // The character where the camera puts it: the lead left of the middle, less the spring's
         // lag. That is speed x (smooth - half a step), plus one step: the run mode calls Move()
@@ -555,15 +567,16 @@ TEST_F(CameraLook, CharacterRunsOnTheGroundWithLineBackgroundAndDust) {
         ASSERT_FALSE(square.empty());
         EXPECT_NEAR(square.cx(), at.x, 3);
         EXPECT_NEAR(square.cy(), at.y, 3);
-        EXPECT_NEAR(square.x1 - square.x0, 54, 4);
-        EXPECT_NEAR(at.x, kShotW / 2.0f - (kLead - kRunSpeed * (kSmooth + 0.01f)) * 54, 4);
+        EXPECT_NEAR(static_cast<float>(square.x1 - square.x0), pxPerUnit, 4);
+        const float lag = 10.4f * (follow->smooth + 0.01f);
+        EXPECT_NEAR(at.x, kShotW / 2.0f - (follow->offset.x - lag) * pxPerUnit, 4);
 
         // The ground line, centred under the character at the ground's surface.
-        Box line = Contribution(*groundLine, shot);
-        ASSERT_FALSE(line.empty());
-        EXPECT_NEAR(line.cx(), at.x, 6);
-        EXPECT_NEAR(line.cy(), camera->WorldToScreenPoint({pos().x, 0, 0}, kShotW, kShotH).y, 3);
-        EXPECT_GT(line.x1 - line.x0, 5 * 54);  // 8 units, faded at both ends
+        Box glow = Contribution(*line, shot);
+        ASSERT_FALSE(glow.empty());
+        EXPECT_NEAR(glow.cx(), at.x, 6);
+        EXPECT_NEAR(glow.cy(), camera->WorldToScreenPoint({pos().x, 0, 0}, kShotW, kShotH).y, 3);
+        EXPECT_GT(static_cast<float>(glow.x1 - glow.x0), 5 * pxPerUnit);  // 8 units, faded at both ends
 
         // The background fills the view above the ground.
         Box back = Contribution(*background, shot);
@@ -571,14 +584,16 @@ TEST_F(CameraLook, CharacterRunsOnTheGroundWithLineBackgroundAndDust) {
         EXPECT_EQ(back.x0, 0);
         EXPECT_EQ(back.x1, kShotW - 1);
 
-        // The dust: at the character's foot, behind it.
+        // The dust: from the character's foot backwards, as far as the run carries a puff in its
+        // life (0.6 s at 10.4 units a second, plus its own drift).
         ASSERT_GT(dust->particleCount(), 0);
         Box puff = Contribution(*dust, shot);
         ASSERT_FALSE(puff.empty());
-        EXPECT_LT(puff.cx(), at.x + 10);
-        EXPECT_GT(puff.cx(), at.x - 3 * 54);
+        EXPECT_LT(static_cast<float>(puff.x1), at.x + pxPerUnit);
+        EXPECT_GT(static_cast<float>(puff.x1), at.x - pxPerUnit);  // it starts at the character
+        EXPECT_GT(static_cast<float>(puff.x0), at.x - 8.5f * pxPerUnit);
         EXPECT_GT(puff.cy(), at.y);  // below the centre (screen y grows downwards)
-        EXPECT_LT(puff.cy(), at.y + 54);
+        EXPECT_LT(puff.cy(), at.y + pxPerUnit);
 
         if (dir) {
             std::string path = std::string(dir) + "/camera-" + std::to_string(seconds) + "s.png";

@@ -73,6 +73,20 @@ TEST(CameraFollowStart, PlacesCameraAtLeadKeepsHeightAndDepthAndGroupHeight) {
     EXPECT_FALSE(r.follow->enabled());
 }
 
+TEST(CameraFollowStart, SwitchedOffBeforeItsFirstFrameStillFollows) {
+    // Authored off (it is off whenever no shake runs), so it never starts by itself: the first
+    // follow step does the start's placement.
+    Harness h;
+    Rig r = MakeRig({2, 1, 0}, {-30, 4, -10});
+    r.follow->SetEnabled(false);
+    r.runner->speed = {10, 0};
+    h.Frame(kStep);
+    EXPECT_FLOAT_EQ(r.follow->desiredHeight(), 4 - 0.01f * 3);
+    EXPECT_NEAR(r.cam().x, 2.2f + 5, 0.05f);  // placed at the lead, not smoothed from -30
+    EXPECT_FLOAT_EQ(r.cam().z, -10);
+    EXPECT_FALSE(r.follow->enabled());
+}
+
 // ---- height -------------------------------------------------------------------------------
 
 struct HeightCase {
