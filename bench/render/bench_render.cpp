@@ -206,16 +206,17 @@ void Animate(int frame) {
 
 // Frames per second in a window: the whole engine frame, drawing, and presenting.
 void WindowFrames(benchmark::State& state, void (*build)(int), int arg) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        static std::string why;
-        why = std::string("no display: ") + SDL_GetError();
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (driver == "offscreen" || driver == "dummy") {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        state.SkipWithError("no display (SDL picked the offscreen driver)");
+    // Video stays up for the whole run: connecting to the display again for every repetition
+    // sometimes fails under Xvfb.
+    static const std::string videoError = [] {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver == "offscreen" || driver == "dummy")
+            return "no display (SDL picked the " + driver + " driver)";
+        return std::string();
+    }();
+    if (!videoError.empty()) {
+        state.SkipWithError(videoError.c_str());
         return;
     }
     {
@@ -249,7 +250,6 @@ void WindowFrames(benchmark::State& state, void (*build)(int), int arg) {
         }
         window.reset();
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void BM_WindowSprites(benchmark::State& state) {
