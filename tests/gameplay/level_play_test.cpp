@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -74,6 +73,25 @@ const Registry& LevelRegistry() {
         return r;
     }();
     return registry;
+}
+
+/// dd.MM.yyyy H:mm:ss, as the "ru-RU" culture writes a date and time.
+bool LooksLikeRussianDateTime(const std::string& text) {
+    auto digits = [&](size_t from, size_t count) {
+        if (from + count > text.size()) return false;
+        for (size_t i = from; i < from + count; ++i)
+            if (text[i] < '0' || text[i] > '9') return false;
+        return true;
+    };
+    if (text.size() < 18 || !digits(0, 2) || text[2] != '.' || !digits(3, 2) || text[5] != '.' ||
+        !digits(6, 4) || text[10] != ' ')
+        return false;
+    const size_t hourDigits = text.size() == 18 ? 1 : 2;  // no leading zero before 10 o'clock
+    const size_t m = 11 + hourDigits;
+    if (text.size() != m + 6 || !digits(11, hourDigits) || text[m] != ':' || !digits(m + 1, 2) ||
+        text[m + 3] != ':' || !digits(m + 4, 2))
+        return false;
+    return !(hourDigits == 2 && text[11] == '0');
 }
 
 struct SettingsFor {
@@ -467,10 +485,9 @@ TEST_F(LevelPlayTest, FirstCompletionPaysAndReportsLaterOnesPayLessAndSendNothin
     ASSERT_EQ(reports[0].parameters.size(), 1u);
     EXPECT_EQ(reports[0].parameters[0].first, "Complete Level");
     const std::string value = std::get<std::string>(reports[0].parameters[0].second);
-    EXPECT_TRUE(std::regex_match(
-        value,
-        std::regex(R"(Level Name: Test Level Attempts: 3  TIME: \d\d\.\d\d\.\d{4} \d{1,2}:\d\d:\d\d)")))
-        << value;
+    const std::string prefix = "Level Name: Test Level Attempts: 3  TIME: ";
+    ASSERT_EQ(value.substr(0, prefix.size()), prefix);
+    EXPECT_TRUE(LooksLikeRussianDateTime(value.substr(prefix.size()))) << value;
 
     // Next attempt, complete this time: no count, the smaller pay, no report.
     controller->ReloadLevel();
