@@ -3,6 +3,7 @@
 #include "gameplay/player_controller.h"
 #include "platform/content/registry.h"
 #include "platform/input/input.h"
+#include "platform/ui/ui.h"
 
 namespace cadence {
 
@@ -11,7 +12,13 @@ CADENCE_COMPONENT(TapInput, "TapInput", Component) {
 }
 
 TapInput::Edges TapInput::ReadTap() {
-    return {Input::GetTapDown(), Input::GetTapUp()};
+    // A press on the interface (the pause button, a panel) is not a jump; keys and pads always are.
+    // Releases always pass, so a held jump ends.
+    const bool keyDown = Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Up) ||
+                         Input::GetButtonDown(PadButton::A);
+    const bool pointerOnInterface = Input::GetPointerDown() && UI::IsPointerOverInterface();
+    const bool down = Input::GetTapDown() && (keyDown || !pointerOnInterface);
+    return {down, Input::GetTapUp()};
 }
 
 void TapInput::Update() {
