@@ -124,7 +124,15 @@ TEST(ShippedLevels, ScenesAreUpToDateWithTheirSources) {
         EXPECT_EQ(src.name, entry.path().stem().string()) << "a level's scene is named after its source file";
         const fs::path scene = content / "scenes" / (src.name + ".json");
         ASSERT_TRUE(fs::exists(scene)) << scene;
-        EXPECT_EQ(ReadAll(scene), BuildLevelSceneText(src, kit)) << scene << " is stale: rebuild it with cadence-level";
+        const std::string committed = ReadAll(scene), built = BuildLevelSceneText(src, kit);
+        if (committed != built) {
+            // Name the first line that differs rather than printing two whole scenes.
+            std::istringstream a(committed), b(built);
+            std::string la, lb;
+            int line = 0;
+            while (std::getline(a, la) && std::getline(b, lb) && la == lb) ++line;
+            ADD_FAILURE() << scene << " is stale from line " << line + 1 << ": rebuild it with cadence-level";
+        }
         ++checked;
     }
     EXPECT_GT(checked, 0) << "no level sources found";

@@ -124,6 +124,7 @@ Json BuildLevelScene(const LevelSource& level, const LevelKit& kit) {
             y += p.height * 0.5f;
             tr["scale"] = Json::array({Num(p.width), Num(p.height), 1});
         } else if (p.flip) {
+            // Hanging from a ceiling: turned over, its base against the underside at y.
             tr["rotation"] = Json::array({0, 0, 180});
             y -= oy;  // hanging down from the ceiling's underside
             oy = 0;

@@ -182,7 +182,9 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
         }
         if (p.contains("flip")) {
             if (!p["flip"].is_boolean()) c.Fail(ptr + "/flip", where + "flip", "must be true or false");
-            if (pe.piece.kind != PieceKind::Spike) c.Fail(ptr + "/flip", where + "flip", "only spikes flip");
+            if (pe.piece.kind != PieceKind::Spike && pe.piece.kind != PieceKind::JumpPad &&
+                pe.piece.kind != PieceKind::GravityPadUp && pe.piece.kind != PieceKind::GravityPadDown)
+                c.Fail(ptr + "/flip", where + "flip", "only spikes and pads hang from ceilings");
             pe.piece.flip = p["flip"].get<bool>();
         }
         float count = c.Number(p, ptr, "count", where + "count", 1.0f);

@@ -44,7 +44,7 @@ struct Piece {
     float x = 0;  ///< units: centre of the piece (left edge for blocks)
     float y = 0;  ///< units: bottom of the piece (centre for orbs); ground top is 0
     float width = 1, height = 1;  ///< blocks only
-    bool flip = false;            ///< spikes hanging from a ceiling
+    bool flip = false;            ///< spikes and pads hanging from a ceiling (y is its underside)
     int line = 0;                 ///< where the author wrote it
 };
 

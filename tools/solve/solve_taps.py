@@ -72,7 +72,6 @@ def main():
             results = list(pool.map(lambda c: (c, play(args.binary, args.level, taps + [c])), cands))
             best = None
             for c, (d, r, xx) in results:
-                tried[(len(taps), round(c, 3))] = True
                 if (d or r > reach + 0.2) and (best is None or (d, r) > (best[1][0], best[1][1])):
                     best = (c, (d, r, xx))
             if best is None:
@@ -80,6 +79,7 @@ def main():
                     raise SystemExit(f"cannot get past x={x} at {reach:.2f} s")
                 # Back up: the last tap was the wrong one; its other candidates get a turn.
                 last = taps.pop()
+                # Only the taps that led here are spent; the other candidates stay open.
                 tried[(len(taps), round(last, 3))] = True
                 done, reach, x = play(args.binary, args.level, taps)
                 continue
