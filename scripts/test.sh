@@ -9,7 +9,7 @@ jobs=$(nproc)
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen
 
 echo "== normal build"
-cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=Release -DCADENCE_WERROR=ON -DCADENCE_BENCH=ON >/dev/null
+cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCADENCE_WERROR=ON -DCADENCE_BENCH=ON >/dev/null
 cmake --build build/ci -j "$jobs"
 ctest --test-dir build/ci --output-on-failure -j "$jobs" --timeout 300
 
