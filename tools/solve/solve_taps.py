@@ -85,6 +85,8 @@ def main():
                 continue
             taps.append(best[0])
             done, reach, x = best[1]
+            with open(args.out + ".partial", "w") as f:
+                f.write(script(taps))
     with open(args.out, "w") as f:
         f.write(f"# {args.level}: a tap solution found by tools/solve/solve_taps.py; completes after {reach:.2f} s\n")
         f.write(script(taps))
