@@ -66,6 +66,7 @@ int RunHeadless(const AppOptions& o) {
         if (!Engine::Current().LoadSceneNow(scene, error)) return Error("cannot load '" + scene + "': " + levelError);
     }
     run.SetTaps(std::move(taps));
+    if (o.pauseAt) run.SetPauseAt(*o.pauseAt);
     run.PlayUntil(o.atSeconds.value_or(0));
     if (!SaveScreenshot(*o.outFile, kShotWidth, kShotHeight, error)) return Error(error);
     std::printf("wrote %s at %.2f s\n", o.outFile->string().c_str(), run.levelTime());

@@ -160,6 +160,14 @@ void LevelRun::Frame() {
             taps_[nextTap_].press != taps_[nextTap_ - 1].press)
             break;
     }
+    if (pauseAt_ && *pauseAt_ <= end + 1e-9) {
+        Input::InjectKey(Key::Escape, true);
+        pauseAt_.reset();
+        pauseReleasePending_ = true;
+    } else if (pauseReleasePending_) {
+        Input::InjectKey(Key::Escape, false);
+        pauseReleasePending_ = false;
+    }
     engine.Frame(kFrameSeconds);
     if (engine.activeScene().name.empty()) return;
     Watch();  // a reload brings a new character
@@ -173,7 +181,15 @@ RunResult LevelRun::PlayToEnd(double maxSeconds) {
 }
 
 void LevelRun::PlayUntil(double seconds) {
-    while (levelTime() + 1e-9 < seconds) Frame();
+    // A paused game's clock stands still: count frames then, so a screenshot after a pause comes.
+    int guard = 0;
+    while (levelTime() + 1e-9 < seconds && guard < 60 * 60 * 10) {
+        const double before = levelTime();
+        Frame();
+        if (levelTime() <= before) {
+            if (++guard > 30) break;  // half a second of frames while paused is enough to show it
+        }
+    }
 }
 
 }  // namespace cadence::app

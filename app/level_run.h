@@ -36,6 +36,8 @@ public:
     bool Start(const std::string& scene, std::string& error);
     /// Taps to deliver; their times count from the level scene's start.
     void SetTaps(std::vector<TapEvent> taps) { taps_ = std::move(taps); }
+    /// Presses the pause key once the level time reaches `seconds`.
+    void SetPauseAt(double seconds) { pauseAt_ = seconds; }
     /// Writes "step,time,x,y,rotation,mode" once per physics step.
     bool SetTrace(const std::filesystem::path& file, std::string& error);
 
@@ -55,6 +57,8 @@ private:
     void OnCharacterEvent();
     std::vector<TapEvent> taps_;
     size_t nextTap_ = 0;
+    std::optional<double> pauseAt_;
+    bool pauseReleasePending_ = false;
     double startTime_ = 0;
     RunResult result_;
     std::FILE* trace_ = nullptr;

@@ -99,6 +99,17 @@ const std::vector<OptionSpec>& OptionTable() {
              o.atSeconds = s;
              return true;
          }},
+        {"--pause", "SECONDS", "headless: press the pause key at that moment of the level (for screenshots)",
+         [](AppOptions& o, const std::string& v, std::string& e) {
+             char* end = nullptr;
+             double s = std::strtod(v.c_str(), &end);
+             if (v.empty() || *end != '\0' || !(s >= 0) || s > 3600) {
+                 e = "--pause needs seconds from 0 to 3600, not '" + v + "'";
+                 return false;
+             }
+             o.pauseAt = s;
+             return true;
+         }},
         {"--trace", "FILE", "headless: with --play, write step,time,x,y,rotation,mode per physics step",
          [](AppOptions& o, const std::string& v, std::string& e) {
              if (!NonEmpty("--trace", v, e)) return false;
@@ -145,7 +156,7 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
 
 bool CheckOptions(const AppOptions& o, std::string& error) {
     const bool headlessWork = o.playLevel || o.screenshotScene || o.tapScript || o.outFile || o.atSeconds ||
-                              o.traceFile;
+                              o.traceFile || o.pauseAt;
     if (headlessWork && !o.headless) {
         error = "--play, --taps, --screenshot, --at, --trace and --out need --headless";
         return false;
