@@ -31,7 +31,8 @@ void LogoScript::Awake() {
     // The engine queues no frames ahead of the one being drawn, so only the rate is set here.
     Time::SetTargetFrameRate(60);
     CharacterAppearance::skinMaterial = skinMaterial;
-    if (GameLoader::LoadSettings()) {
+    // An unreadable save file is moved aside (nothing is lost) and counts as missing.
+    if (GameLoader::SetAsideUnreadable([] { return GameLoader::LoadSettings(); })) {
         LoadAll();
     } else {
         FirstOpen();
@@ -63,10 +64,10 @@ void LogoScript::FirstOpen() {
 void LogoScript::LoadAll() {
     const int count = KeyValueStore::GetInt(kOpenCountKey, 0) + 1;
     KeyValueStore::SetInt(kOpenCountKey, count);
-    GameLoader::LoadSettings();
-    GameLoader::LoadSkinData();
+    GameLoader::SetAsideUnreadable([] { return GameLoader::LoadSettings(); });
+    GameLoader::SetAsideUnreadable([] { return GameLoader::LoadSkinData(); });
     GameLoader::SetupSkins(skinPack.get());
-    GameLoader::LoadPlayerData();
+    GameLoader::SetAsideUnreadable([] { return GameLoader::LoadPlayerData(); });
     ReportOpenCount(count);
 }
 

@@ -200,3 +200,29 @@ TEST_F(StartupTest, TheAdServiceStartsWhenTheStartUpComponentStarts) {
 
 }  // namespace
 }  // namespace cadence
+
+namespace cadence {
+namespace {
+
+// A save file that cannot be decoded must not stop the game from starting: it is moved aside
+// under a new name (nothing is lost) and the start goes on as if it were missing.
+TEST_F(StartupTest, AnUnreadableSaveFileIsSetAsideAndTheGameStarts) {
+    Launch();
+    Launch();
+    // Unreadable settings: set aside, and the start goes on as a first run.
+    Put("settings.json", "%%% not base64 at all %%%");
+    Launch();
+    EXPECT_TRUE(std::filesystem::exists(File("settings.json.unreadable")));
+    ASSERT_NE(SavedSettings(), nullptr) << "the first-run settings were written again";
+    EXPECT_EQ(KeyValueStore::GetInt("OpenCount", -1), 1);
+    // Unreadable player record on a normal start: set aside, the launch still counts.
+    Put("pd.json", "!!!!");
+    Launch();
+    EXPECT_TRUE(std::filesystem::exists(File("pd.json.unreadable")));
+    EXPECT_EQ(KeyValueStore::GetInt("OpenCount", -1), 2);
+    h.RunSeconds(3.2f, kFrame);
+    EXPECT_EQ(Engine::Current().activeScene().name, "Menu");
+}
+
+}  // namespace
+}  // namespace cadence
