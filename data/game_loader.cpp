@@ -391,4 +391,15 @@ void GameLoader::Reset() {
     CharacterAppearance::skinMaterial.reset();
 }
 
+std::shared_ptr<Settings> GameLoader::DefaultSettings() {
+    auto s = std::make_shared<Settings>();
+    s->volumeMusic = 1;
+    s->volumeSounds = 1;
+    s->language = "EN";
+    s->autoRetry = true;
+    s->backGroundMusicVolume = 1;
+    s->uiSoundsVolume = 1;
+    return s;
+}
+
 }  // namespace cadence

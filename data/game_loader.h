@@ -56,6 +56,9 @@ class GameLoader {
     static std::shared_ptr<Settings> LoadSettings();
     /// The cached settings, loading them first when there are none.
     static std::shared_ptr<Settings> GetSettings();
+    /// Settings for a level played without the start-up scene (tools, a fresh data folder):
+    /// full volumes, English, automatic retry. Not saved.
+    static std::shared_ptr<Settings> DefaultSettings();
     static void SaveSettings(std::shared_ptr<Settings> saveSettings);
     static void SaveSettings();
     static std::string GetCurrentLanguage();

@@ -67,22 +67,6 @@ void RegisterCharacterComponents(Registry& registry) {
     registry.Add<AttemptText>();
 }
 
-namespace {
-
-// A level played without the start-up scene (tools, a fresh data folder) has no settings record.
-std::shared_ptr<Settings> FallbackSettings() {
-    auto s = std::make_shared<Settings>();
-    s->volumeMusic = 1;
-    s->volumeSounds = 1;
-    s->language = "EN";
-    s->autoRetry = true;
-    s->backGroundMusicVolume = 1;
-    s->uiSoundsVolume = 1;
-    return s;
-}
-
-}  // namespace
-
 void Character::ReadSettings() {
     // An unreadable save file must not keep the level from starting: it is set aside.
     try {
@@ -97,7 +81,7 @@ void Character::ReadSettings() {
     }
     if (!settings) {
         Log::Error("Character: no settings record; playing with default volumes");
-        settings = FallbackSettings();
+        settings = GameLoader::DefaultSettings();
     }
 }
 

@@ -46,18 +46,6 @@ const std::string kHideTrigger = "Hide";
 // The state of that exit in the panel controllers.
 const std::string kExitState = "Out";
 
-// A level played without the start-up scene (tools, a fresh data folder) has no settings record.
-std::shared_ptr<Settings> FallbackSettings() {
-    auto s = std::make_shared<Settings>();
-    s->volumeMusic = 1;
-    s->volumeSounds = 1;
-    s->language = "EN";
-    s->autoRetry = true;
-    s->backGroundMusicVolume = 1;
-    s->uiSoundsVolume = 1;
-    return s;
-}
-
 void ClickButton() {
     if (DontDestroyAudioSource* bg = DontDestroyAudioSource::BGAudioSource()) bg->ClickButton();
 }
@@ -126,7 +114,7 @@ void UI_Controller_Game::Start() {
     }
     if (!settings) {
         Log::Error("UI_Controller_Game: no settings record; playing with default settings");
-        settings = FallbackSettings();
+        settings = GameLoader::DefaultSettings();
     }
 
     if (levelDataItem) {

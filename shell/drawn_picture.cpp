@@ -30,16 +30,6 @@ CADENCE_COMPONENT(DrawnPicture, "DrawnPicture", Component) {
 
 namespace {
 
-const std::pair<const char*, art::IconKind> kIcons[] = {
-    {"Play", art::IconKind::Play},         {"Pause", art::IconKind::Pause},
-    {"Retry", art::IconKind::Retry},       {"Home", art::IconKind::Home},
-    {"Menu", art::IconKind::Menu},         {"Settings", art::IconKind::Settings},
-    {"Back", art::IconKind::Back},         {"Close", art::IconKind::Close},
-    {"Language", art::IconKind::Language}, {"Sound", art::IconKind::Sound},
-    {"SoundOff", art::IconKind::SoundOff}, {"Music", art::IconKind::Music},
-    {"Star", art::IconKind::Star},         {"Coin", art::IconKind::Coin},
-    {"Lock", art::IconKind::Lock}};
-
 int Checked(int value, const char* name) {
     if (value < 1 || value > 4096) throw std::invalid_argument(std::string(name) + " must lie in 1..4096");
     return value;
@@ -55,7 +45,7 @@ art::Image DrawWhole(const DrawnPicture& p) {
     if (kind == "check") return shell_art::CheckMark(Checked(p.size, "size"));
     if (kind == "logo") return art::Logo(Checked(p.height, "height"));
     if (kind == "icon") {
-        for (const auto& [name, value] : kIcons)
+        for (const auto& [name, value] : art::IconNames())
             if (p.icon == name) return art::Icon(value, Checked(p.size, "size"));
         throw std::invalid_argument("unknown icon '" + p.icon + "'");
     }

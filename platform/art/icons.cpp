@@ -122,4 +122,14 @@ Image Icon(IconKind kind, int sizePx, Color color) {
     return c.ToImage();
 }
 
+const std::vector<std::pair<const char*, IconKind>>& IconNames() {
+    static const std::vector<std::pair<const char*, IconKind>> names = {
+        {"Play", IconKind::Play},         {"Pause", IconKind::Pause},   {"Retry", IconKind::Retry},
+        {"Home", IconKind::Home},         {"Menu", IconKind::Menu},     {"Settings", IconKind::Settings},
+        {"Back", IconKind::Back},         {"Close", IconKind::Close},   {"Language", IconKind::Language},
+        {"Sound", IconKind::Sound},       {"SoundOff", IconKind::SoundOff}, {"Music", IconKind::Music},
+        {"Star", IconKind::Star},         {"Coin", IconKind::Coin},     {"Lock", IconKind::Lock}};
+    return names;
+}
+
 }  // namespace cadence::art

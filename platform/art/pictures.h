@@ -1,4 +1,6 @@
 #pragma once
+#include <utility>
+#include <vector>
 
 // The game's pictures, drawn at load time. Every function takes the pixel size of one block (one world
 // unit) and returns a straight-alpha picture whose size in blocks is given with the function; the same
@@ -135,6 +137,8 @@ enum class IconKind {
 inline constexpr int kIconCount = 15;
 /// Icon glyph: sizePx x sizePx, drawn in `color` on transparency (coin: its own gold).
 Image Icon(IconKind kind, int sizePx, Color color = {1, 1, 1, 1});
+/// Every icon with the name content files give it ("Play", "Pause", ...), in IconKind order.
+const std::vector<std::pair<const char*, IconKind>>& IconNames();
 
 /// The word mark "CADENCE" in rounded block letters over a pulse line: heightPx tall, about 3.7 times as
 /// wide.

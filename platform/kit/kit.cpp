@@ -178,18 +178,13 @@ art::Image DrawArt(const AssetSource& s) {
         if (art == "ExplosionRing") return art::ExplosionRing(size, tint);
         if (art == "TrailSegment") return art::TrailSegment(size, tint);
         if (art == "Logo") return art::Logo(size);
-        if (art == "Icon")
-            return art::Icon(KindNamed<art::IconKind>(
-                                 s, "icon",
-                                 {{"Play", art::IconKind::Play},         {"Pause", art::IconKind::Pause},
-                                  {"Retry", art::IconKind::Retry},       {"Home", art::IconKind::Home},
-                                  {"Menu", art::IconKind::Menu},         {"Settings", art::IconKind::Settings},
-                                  {"Back", art::IconKind::Back},         {"Close", art::IconKind::Close},
-                                  {"Language", art::IconKind::Language}, {"Sound", art::IconKind::Sound},
-                                  {"SoundOff", art::IconKind::SoundOff}, {"Music", art::IconKind::Music},
-                                  {"Star", art::IconKind::Star},         {"Coin", art::IconKind::Coin},
-                                  {"Lock", art::IconKind::Lock}}),
-                             size, tint);
+        if (art == "Icon") {
+            const std::string icon = s.Get<std::string>("icon", "");
+            for (const auto& [name, kind] : art::IconNames()) {
+                if (icon == name) return art::Icon(kind, size, tint);
+            }
+            s.Fail(s.json().contains("icon") ? s.json()["icon"] : s.json(), "unknown icon '" + icon + "'");
+        }
     } catch (const std::out_of_range& e) {
         s.Fail(s.json().contains("index") ? s.json()["index"] : s.json(), e.what());
     } catch (const std::invalid_argument& e) {
