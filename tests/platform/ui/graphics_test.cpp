@@ -323,7 +323,9 @@ TEST(ControlsScreenTest, EveryControlIsDrawnWhereItStands) {
     std::string error;
     ASSERT_TRUE(RenderScene(1280, 720, frame, error)) << error;
     const char* out = std::getenv("CADENCE_UI_SCREENSHOT");
-    const std::string path = out && *out ? out : "ui_controls.png";
+    // Written where it bothers nobody unless asked for (CADENCE_UI_SCREENSHOT=docs/ui/controls.png).
+    const std::string path =
+        out && *out ? std::string(out) : (std::filesystem::temp_directory_path() / "cadence-ui-controls.png").string();
     ASSERT_TRUE(WritePng(frame, path, error)) << error;
     std::cout << "screenshot: " << path << "\n";
 
