@@ -1,5 +1,7 @@
 #include "ads/ads_launcher.h"
 
+#include "ads/ad_overlay.h"
+
 #include "platform/core/time.h"
 
 namespace cadence {
@@ -32,6 +34,7 @@ void AdEventPump::OnFrameStart() {
 
 void AdEventPump::Install() {
     Engine::Current().System<AdEventPump>();
+    AdOverlay::Install();
 }
 
 void AdsLauncher::Initialize() {

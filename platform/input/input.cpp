@@ -21,6 +21,14 @@ void InputSystem::OnFrameStart() {
         switch (e.kind) {
             case Event::Pointer:
                 pointer = e.position;
+                if (e.down && !pointerHeld && !swallowing && pressFilter && pressFilter(e.position)) {
+                    swallowing = true;
+                    break;
+                }
+                if (swallowing) {
+                    if (!e.down) swallowing = false;
+                    break;
+                }
                 if (e.down && !pointerHeld) pointerDown = true;
                 if (!e.down && pointerHeld) pointerUp = true;
                 pointerHeld = e.down;
@@ -77,6 +85,8 @@ void Input::InjectPointer(bool down, Vec2 position) {
 void Input::InjectPointerMove(Vec2 position) { Sys().Queue({InputSystem::Event::Move, false, position, 0, {}}); }
 void Input::InjectKey(Key k, bool down) { Sys().Queue({InputSystem::Event::KeyEv, down, {}, K(k), {}}); }
 void Input::InjectButton(PadButton b, bool down) { Sys().Queue({InputSystem::Event::Button, down, {}, B(b), {}}); }
+void Input::SetPressFilter(std::function<bool(Vec2)> filter) { Sys().pressFilter = std::move(filter); }
+
 void Input::InjectText(const std::string& utf8) { Sys().Queue({InputSystem::Event::Text, false, {}, 0, utf8}); }
 
 static bool MapKey(SDL_Keycode code, Key& out) {

@@ -1,5 +1,6 @@
 #pragma once
 // Pointer (mouse or first touch), keyboard and gamepad, read per frame; injectable for tests.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ public:
 
     /// Feeds one SDL event (the window loop).
     static void HandleSdlEvent(const SDL_Event& event);
+
+    /// Something drawn over everything (an ad panel) may take pointer presses before the game and
+    /// its interface see them: when the filter returns true for a press, that press and its
+    /// release are swallowed. One filter per engine; nullptr removes it.
+    static void SetPressFilter(std::function<bool(Vec2 screenPosition)> filter);
 };
 
 /// Engine system holding the per-frame state; applies queued events at the frame start.
@@ -72,6 +78,8 @@ public:
     bool padsUp[static_cast<int>(PadButton::Count)] = {};
     std::string text;
     int touchFinger = -1;  // the finger that acts as the pointer
+    std::function<bool(Vec2)> pressFilter;
+    bool swallowing = false;  // a filtered press is down: its release is swallowed too
 
 private:
     std::vector<Event> queue_;
