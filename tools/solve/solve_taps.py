@@ -47,14 +47,50 @@ def snap(t):
     return round(t / FRAME) * FRAME
 
 
+def windows(binary, level, taps, jobs):
+    """For each tap: the earliest and latest moment (frames apart) that still gets past what it clears."""
+    report = []
+
+    def ok(i, shift):
+        moved = list(taps)
+        moved[i] = snap(moved[i] + shift * FRAME)
+        if i > 0 and moved[i] <= moved[i - 1] + 0.12:
+            return False
+        done, reach, _ = play(binary, level, moved)
+        goal = taps[i + 1] + 0.2 if i + 1 < len(taps) else None
+        return done or (goal is not None and reach > goal)
+
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        for i in range(len(taps)):
+            shifts = list(range(-24, 25))
+            results = dict(zip(shifts, pool.map(lambda s: ok(i, s), shifts)))
+            lo = 0
+            while lo - 1 in results and results[lo - 1]:
+                lo -= 1
+            hi = 0
+            while hi + 1 in results and results[hi + 1]:
+                hi += 1
+            report.append((taps[i], lo, hi))
+            print(f"tap {i + 1} at {taps[i]:.3f} s: window {(hi - lo + 1) * FRAME:.3f} s "
+                  f"({lo} to +{hi} frames)", flush=True)
+    narrowest = min(report, key=lambda r: r[2] - r[1])
+    print(f"narrowest window: {(narrowest[2] - narrowest[1] + 1) * FRAME:.3f} s at {narrowest[0]:.3f} s")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("binary")
     ap.add_argument("level")
-    ap.add_argument("--out", required=True)
+    ap.add_argument("--out")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--seed", help="a tap script to start from (its presses are kept while they work)")
+    ap.add_argument("--windows", action="store_true",
+                    help="do not search: report how early and late each tap of --seed may come")
     args = ap.parse_args()
+    if args.windows:
+        with open(args.seed) as f:
+            windows(args.binary, args.level, [float(l.split()[1]) for l in f if l.startswith("press ")], args.jobs)
+        return
 
     offsets = [0.05 * k for k in range(1, 15)]
     taps = []
