@@ -33,6 +33,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/sprite_display.h"
+#include "tests/gameplay/level_content_fixture.h"
 
 namespace cadence {
 namespace {
@@ -367,41 +368,8 @@ Box Difference(const Bitmap& a, const Bitmap& b) {
     return box;
 }
 
-const Registry& LevelRegistry() {
-    static const Registry registry = [] {
-        Registry r;
-        RegisterPlatformComponents(r);
-        RegisterAnimComponents(r);
-        RegisterCameraAndBackdropComponents(r);
-        RegisterCharacterComponents(r);
-        return r;
-    }();
-    return registry;
-}
-
 // The shipped content folder with the level's component and asset types.
-class LevelContent : public ::testing::Test {
-  protected:
-    LevelContent() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cadence-look-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        folder = pattern;
-        DataFolder::Set(folder);
-        Log::SetEcho(false);
-        RegisterPlatformAssets();
-        RegisterDataAssets();
-        RegisterAnimAssets();
-        Content::Install(LevelRegistry());
-    }
-    ~LevelContent() override {
-        Log::SetEcho(true);
-        DataFolder::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    Harness harness;
-    std::filesystem::path folder;
-};
+using LevelContent = testing::LevelContentFixture;
 
 TEST_F(LevelContent, CameraGroundBackgroundAndDustTemplatesAreWiredInside) {
     SceneObject* camera = Content::Template("level/camera");

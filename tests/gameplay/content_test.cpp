@@ -19,52 +19,20 @@
 #include "platform/harness/harness.h"
 #include "platform/io/data_folder.h"
 #include "platform/kit/kit.h"
+#include "tests/gameplay/level_content_fixture.h"
 
 namespace cadence {
 
 namespace {
 
-const Registry& LevelRegistry() {
-    static const Registry registry = [] {
-        Registry r;
-        RegisterPlatformComponents(r);
-        RegisterAnimComponents(r);
-        RegisterCameraAndBackdropComponents(r);
-        RegisterCharacterComponents(r);
-        return r;
-    }();
-    return registry;
-}
-
-class ShippedTemplates : public ::testing::Test {
+class ShippedTemplates : public testing::LevelContentFixture {
   protected:
-    ShippedTemplates() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cadence-tpl-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        folder = pattern;
-        DataFolder::Set(folder);
-        Log::SetEcho(false);
-        RegisterPlatformAssets();
-        RegisterDataAssets();
-        RegisterAnimAssets();
-        Content::Install(LevelRegistry());
-    }
-    ~ShippedTemplates() override {
-        Log::SetEcho(true);
-        DataFolder::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
     SceneObject* Place(const std::string& path, Vec2 position, Vec2 scale = {1, 1}) {
         SceneObject* o = Content::Instantiate(path);
         o->transform().SetPosition(position);
         o->transform().SetLocalScale({scale.x, scale.y, 1});
         return o;
     }
-
-    Harness harness;
-    std::filesystem::path folder;
 };
 
 TEST_F(ShippedTemplates, PadsAndOrbsCarryTheirZoneAnimationAndPicture) {
