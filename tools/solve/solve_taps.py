@@ -92,7 +92,7 @@ def main():
             windows(args.binary, args.level, [float(l.split()[1]) for l in f if l.startswith("press ")], args.jobs)
         return
 
-    offsets = [0.05 * k for k in range(1, 15)]
+    offsets = [0.05 * k for k in range(1, 25)]  # up to 1.2 s back: an orb may be tapped well before the death it prevents
     taps = []
     if args.seed:
         with open(args.seed) as f:
