@@ -31,9 +31,10 @@ public:
     std::FILE* file = nullptr;
     double startTime = 0;
     long step = 0;
+    Ref<Character> character;  // kept by LevelRun::Watch: no scene search per step
     void OnPhysicsStep(float) override {
         if (!file) return;
-        Character* c = FindCharacter();
+        Character* c = character.get();
         if (!c) return;
         Vec3 p = c->transform().position();
         float rot = c->transform().eulerAngles().z;
@@ -134,9 +135,11 @@ bool LevelRun::SetTrace(const std::filesystem::path& file, std::string& error) {
 }
 
 void LevelRun::Watch() {
+    // Only a reload replaces the character: search the scene only when the watched one is gone.
+    if (watched_) return;
     Character* c = FindCharacter();
-    if (c == watched_.get()) return;
     watched_ = c;
+    if (auto* trace = Engine::Current().FindSystem<TraceSystem>()) trace->character = c;
     if (c) c->DeathEvent.AddListener([this] { OnCharacterEvent(); });
 }
 

@@ -11,6 +11,31 @@
 
 namespace cadence {
 
+namespace detail {
+std::vector<std::string> JsonIdentitiesUnder(const std::filesystem::path& base, std::string_view folder, bool recursive,
+                                             const char* what) {
+    std::filesystem::path dir = folder.empty() ? base : base / std::string(folder);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec))
+        throw ContentError("no " + std::string(what) + " folder '" + std::string(folder) + "' (" + dir.string() + ")");
+    std::vector<std::string> out;
+    auto consider = [&](const std::filesystem::directory_entry& e) {
+        if (!e.is_regular_file() || e.path().extension() != ".json") return;
+        std::filesystem::path rel = std::filesystem::relative(e.path(), base);
+        rel.replace_extension();
+        out.push_back(rel.generic_string());
+    };
+    if (recursive) {
+        for (auto& e : std::filesystem::recursive_directory_iterator(dir)) consider(e);
+    } else {
+        for (auto& e : std::filesystem::directory_iterator(dir)) consider(e);
+    }
+    // Byte order of the identities: the same on every machine and run.
+    std::sort(out.begin(), out.end());
+    return out;
+}
+}  // namespace detail
+
 namespace {
 
 struct AssetType {
@@ -95,26 +120,7 @@ std::vector<std::string> ListFolder(std::string_view folder, bool recursive) {
         if (std::string problem = detail::ContentPathProblem(folder); !problem.empty())
             throw ContentError("asset folder '" + std::string(folder) + "' is " + problem);
     }
-    std::filesystem::path base = Content::Root() / "assets";
-    std::filesystem::path dir = folder.empty() ? base : base / std::string(folder);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec))
-        throw ContentError("no asset folder '" + std::string(folder) + "' (" + dir.string() + ")");
-    std::vector<std::string> out;
-    auto consider = [&](const std::filesystem::directory_entry& e) {
-        if (!e.is_regular_file() || e.path().extension() != ".json") return;
-        std::filesystem::path rel = std::filesystem::relative(e.path(), base);
-        rel.replace_extension();
-        out.push_back(rel.generic_string());
-    };
-    if (recursive) {
-        for (auto& e : std::filesystem::recursive_directory_iterator(dir)) consider(e);
-    } else {
-        for (auto& e : std::filesystem::directory_iterator(dir)) consider(e);
-    }
-    // Byte order of the identities: the same on every machine and run.
-    std::sort(out.begin(), out.end());
-    return out;
+    return detail::JsonIdentitiesUnder(Content::Root() / "assets", folder, recursive, "asset");
 }
 
 const Entry& LoadEntry(std::string_view pathView) {

@@ -69,6 +69,13 @@ class AssetSource {
     ReadContext& context_;
 };
 
+namespace detail {
+/// Identities (paths below base without ".json", sorted) of the JSON files in base/folder;
+/// throws ContentError naming the folder as "<what> folder" when it does not exist.
+std::vector<std::string> JsonIdentitiesUnder(const std::filesystem::path& base, std::string_view folder, bool recursive,
+                                             const char* what);
+}  // namespace detail
+
 class Assets {
   public:
     template <class T>

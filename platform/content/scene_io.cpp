@@ -1052,24 +1052,7 @@ SceneObject* Content::BuildTemplateText(std::string_view text, const std::string
 
 std::vector<std::string> Content::TemplatePaths(std::string_view folder, bool recursive) {
     if (!folder.empty()) CheckPath(folder, "template folder");
-    std::filesystem::path base = Root() / "templates";
-    std::filesystem::path dir = folder.empty() ? base : base / std::string(folder);
-    if (!std::filesystem::is_directory(dir))
-        throw ContentError("no template folder '" + std::string(folder) + "'");
-    std::vector<std::string> out;
-    auto consider = [&](const std::filesystem::directory_entry& e) {
-        if (!e.is_regular_file() || e.path().extension() != ".json") return;
-        std::filesystem::path rel = std::filesystem::relative(e.path(), base);
-        rel.replace_extension();
-        out.push_back(rel.generic_string());
-    };
-    if (recursive) {
-        for (auto& e : std::filesystem::recursive_directory_iterator(dir)) consider(e);
-    } else {
-        for (auto& e : std::filesystem::directory_iterator(dir)) consider(e);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
+    return detail::JsonIdentitiesUnder(Root() / "templates", folder, recursive, "template");
 }
 
 std::string Content::SaveSceneText() {

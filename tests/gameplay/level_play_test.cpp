@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ads/ads_launcher.h"
 #include "data/game_loader.h"
 #include "gameplay/attempt_text.h"
@@ -218,9 +220,11 @@ class LevelPlayTest : public ::testing::Test {
     }
 
     /// The level as scene 0 of the build list ("Menu" is scene 1), loaded and one frame run.
-    void OpenLevel() {
-        engine().RegisterSceneBuilder("Level", [this](const std::string&, std::string&) {
-            BuildLevel();
+    void OpenLevel() { OpenWith([this] { BuildLevel(); }); }
+    /// The same with `build` making the level scene.
+    void OpenWith(std::function<void()> build) {
+        engine().RegisterSceneBuilder("Level", [build](const std::string&, std::string&) {
+            build();
             return true;
         });
         engine().RegisterSceneBuilder("Menu", [this](const std::string&, std::string&) {
@@ -781,20 +785,7 @@ class LevelInterface : public LevelPlayTest {
         item->moneyForPassingBefore = kMoneyFirst;
         controller->levelDataItem = item;
     }
-    void OpenInterfaceLevel() {
-        engine().RegisterSceneBuilder("Level", [this](const std::string&, std::string&) {
-            BuildInterfaceLevel();
-            return true;
-        });
-        engine().RegisterSceneBuilder("Menu", [this](const std::string&, std::string&) {
-            engine().CreateObject("MenuRoot");
-            return true;
-        });
-        engine().SetBuildList({"Level", "Menu"});
-        std::string error;
-        ASSERT_TRUE(engine().LoadSceneNow("Level", error)) << error;
-        harness.Frame(kFrame);
-    }
+    void OpenInterfaceLevel() { OpenWith([this] { BuildInterfaceLevel(); }); }
 
     SceneObject* At(const std::string& path) {
         Transform* t = &ui->transform();
