@@ -48,10 +48,10 @@ bool InEndZone(const Character& c) {
     Vec3 p = c.transform().position();
     for (SceneObject* zone : Engine::Current().FindObjectsWithTag("EndGame")) {
         for (BoxCollider* box : zone->GetComponents<BoxCollider>()) {
-            Vec3 s = zone->transform().lossyScale();
-            Vec3 centre = zone->transform().TransformPoint({box->offset.x, box->offset.y, 0});
-            float hx = std::fabs(box->size.x * s.x) * 0.5f + 0.5f, hy = std::fabs(box->size.y * s.y) * 0.5f + 0.5f;
-            if (std::fabs(p.x - centre.x) <= hx + 0.05f && std::fabs(p.y - centre.y) <= hy + 0.05f) return true;
+            // The zone's box grown by the character's half size and a little slack.
+            Bounds b = box->bounds();
+            if (p.x >= b.min.x - 0.55f && p.x <= b.max.x + 0.55f && p.y >= b.min.y - 0.55f && p.y <= b.max.y + 0.55f)
+                return true;
         }
     }
     return false;
