@@ -3,21 +3,20 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "platform/io/file_io.h"
 #include "tools/level/level_scene.h"
 
 namespace {
 
 bool ReadText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
+    try {
+        out = cadence::ReadFile(path);
+        return true;
+    } catch (const cadence::IoError&) {
+        return false;
+    }
 }
 
 int Usage() {
@@ -61,16 +60,7 @@ int main(int argc, char** argv) {
         auto level = cadence::level::ParseLevelSource(sourceText, source);
         auto levelKit = cadence::level::ParseLevelKit(kitText, kit);
         std::string scene = cadence::level::BuildLevelSceneText(level, levelKit);
-        std::string tmp = out + ".tmp";
-        {
-            std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
-            o << scene;
-            if (!o.flush()) {
-                std::fprintf(stderr, "%s: cannot write the scene\n", out.c_str());
-                return 2;
-            }
-        }
-        std::filesystem::rename(tmp, out);
+        cadence::WriteFileAtomic(out, scene);
         std::printf("%s: %zu pieces -> %s\n", level.name.c_str(), level.pieces.size(), out.c_str());
     } catch (const cadence::level::LevelSourceError& e) {
         std::fprintf(stderr, "%s\n", e.what());
