@@ -17,6 +17,7 @@
 #include "platform/content/content.h"
 #include "platform/kit/kit.h"
 #include "platform/ui/ui.h"
+#include "presentation/register.h"
 #include "shell/register.h"
 #endif
 #if CADENCE_APP_WITH_AUDIO
@@ -42,10 +43,12 @@ const Registry& GameRegistry() {
         RegisterCharacterComponents(*r);
         RegisterCameraAndBackdropComponents(*r);
         RegisterLevelPauseInput(*r);
+        RegisterPresentationComponents(*r);
         RegisterDataAssets();
         RegisterPlatformAssets();  // after the data store's: its material records are the fuller ones
         RegisterAnimAssets();
         RegisterShellAssets();
+        RegisterPresentationAssets();
         return r;
     }();
     return *registry;
