@@ -8,6 +8,7 @@
 // The game's layers join when they are in the build (see CMakeLists.txt): with them the program
 // starts the shipped scenes; without them (an engine-only build) the build list stays empty.
 #if CADENCE_APP_WITH_GAME
+#include "art/picture_names.h"
 #include "data/asset_types.h"
 #include "gameplay/camera_follow.h"
 #include "gameplay/character.h"
@@ -46,6 +47,7 @@ const Registry& GameRegistry() {
         RegisterPresentationComponents(*r);
         RegisterDataAssets();
         RegisterPlatformAssets();  // after the data store's: its material records are the fuller ones
+        art::RegisterGamePictures();
         RegisterAnimAssets();
         RegisterShellAssets();
         RegisterPresentationAssets();
