@@ -9,6 +9,7 @@
 // starts the shipped scenes; without them (an engine-only build) the build list stays empty.
 #if CADENCE_APP_WITH_GAME
 #include "data/asset_types.h"
+#include "data/shop/register.h"
 #include "gameplay/camera_follow.h"
 #include "gameplay/character.h"
 #include "gameplay/level_pause_input.h"
@@ -39,6 +40,7 @@ const Registry& GameRegistry() {
         RegisterUIComponents(*r);
         RegisterAnimComponents(*r);
         RegisterShellComponents(*r);
+        RegisterShopComponents(*r);
         RegisterCharacterComponents(*r);
         RegisterCameraAndBackdropComponents(*r);
         RegisterLevelPauseInput(*r);
@@ -46,6 +48,7 @@ const Registry& GameRegistry() {
         RegisterPlatformAssets();  // after the data store's: its material records are the fuller ones
         RegisterAnimAssets();
         RegisterShellAssets();
+        RegisterShopAssets();
         return r;
     }();
     return *registry;
