@@ -4,7 +4,14 @@
 #include "presentation/animator_container.h"
 #include "presentation/combined_mesh.h"
 #include "presentation/editable_object.h"
-#include "presentation/object_animators.h"
+#include "presentation/alpha_and_move_object_animator.h"
+#include "presentation/alpha_object_animator.h"
+#include "presentation/animated_editable_objects.h"
+#include "presentation/animator_setter.h"
+#include "presentation/color_and_move_object_animator.h"
+#include "presentation/color_object_animator.h"
+#include "presentation/move_object_animator.h"
+#include "presentation/scale_object_animator.h"
 
 namespace cadence {
 
@@ -20,6 +27,10 @@ void RegisterPresentationComponents([[maybe_unused]] Registry& registry) {
     registry.Add<MoveObjectAnimator>();
     registry.Add<ScaleObjectAnimator>();
     registry.Add<CombinedMesh>();
+    registry.Add<ColorAnimatedEditableObject>();
+    registry.Add<PositionAnimatedEditableObject>();
+    registry.Add<ScaleAnimatedEditableObject>();
+    registry.Add<AnimatorSetter>();
 }
 
 void RegisterPresentationAssets() {}

@@ -12,7 +12,12 @@
 #include "presentation/animator_container.h"
 #include "presentation/combined_mesh.h"
 #include "presentation/editable_object.h"
-#include "presentation/object_animators.h"
+#include "presentation/alpha_and_move_object_animator.h"
+#include "presentation/alpha_object_animator.h"
+#include "presentation/color_and_move_object_animator.h"
+#include "presentation/color_object_animator.h"
+#include "presentation/move_object_animator.h"
+#include "presentation/scale_object_animator.h"
 
 namespace cadence {
 namespace {
