@@ -13,6 +13,7 @@
 #include "gameplay/camera_follow.h"
 #include "gameplay/character.h"
 #include "gameplay/level_pause_input.h"
+#include "gameplay/register.h"
 #include "platform/anim/anim_format.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/content/content.h"
@@ -40,9 +41,7 @@ const Registry& GameRegistry() {
         RegisterUIComponents(*r);
         RegisterAnimComponents(*r);
         RegisterShellComponents(*r);
-        RegisterCharacterComponents(*r);
-        RegisterCameraAndBackdropComponents(*r);
-        RegisterLevelPauseInput(*r);
+        RegisterGameplayComponents(*r);
         RegisterDataAssets();
         RegisterPlatformAssets();  // after the data store's: its material records are the fuller ones
         art::RegisterGamePictures();
