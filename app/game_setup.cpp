@@ -19,6 +19,7 @@
 #include "platform/content/content.h"
 #include "platform/kit/kit.h"
 #include "platform/ui/ui.h"
+#include "presentation/register.h"
 #include "shell/register.h"
 #endif
 #if CADENCE_APP_WITH_AUDIO
@@ -42,11 +43,13 @@ const Registry& GameRegistry() {
         RegisterAnimComponents(*r);
         RegisterShellComponents(*r);
         RegisterGameplayComponents(*r);
+        RegisterPresentationComponents(*r);
         RegisterDataAssets();
         RegisterPlatformAssets();  // after the data store's: its material records are the fuller ones
         art::RegisterGamePictures();
         RegisterAnimAssets();
         RegisterShellAssets();
+        RegisterPresentationAssets();
         return r;
     }();
     return *registry;
