@@ -4,6 +4,10 @@
 #include "presentation/animator_container.h"
 #include "presentation/combined_mesh.h"
 #include "presentation/editable_object.h"
+#include "presentation/illumination.h"
+#include "presentation/illumination_optimizator.h"
+#include "presentation/offset_group_controller.h"
+#include "presentation/time_optimizator.h"
 #include "presentation/alpha_and_move_object_animator.h"
 #include "presentation/alpha_object_animator.h"
 #include "presentation/animated_editable_objects.h"
@@ -31,6 +35,11 @@ void RegisterPresentationComponents([[maybe_unused]] Registry& registry) {
     registry.Add<PositionAnimatedEditableObject>();
     registry.Add<ScaleAnimatedEditableObject>();
     registry.Add<AnimatorSetter>();
+    // The time line and its lights.
+    registry.Add<TimeOptimizator>();
+    registry.Add<IlluminationOptimizator>();
+    registry.Add<Illumination>();
+    registry.Add<OffsetGroupController>();
 }
 
 void RegisterPresentationAssets() {}
