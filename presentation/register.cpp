@@ -2,6 +2,13 @@
 
 #include "platform/content/registry.h"
 #include "presentation/animator_container.h"
+#include "presentation/arrow.h"
+#include "presentation/bg_light.h"
+#include "presentation/chunks_controller.h"
+#include "presentation/dynamic_object.h"
+#include "presentation/optimize_cleaner.h"
+#include "presentation/particle_optimizer.h"
+#include "presentation/rotate_object.h"
 #include "presentation/combined_mesh.h"
 #include "presentation/editable_object.h"
 #include "presentation/illumination.h"
@@ -40,6 +47,14 @@ void RegisterPresentationComponents([[maybe_unused]] Registry& registry) {
     registry.Add<IlluminationOptimizator>();
     registry.Add<Illumination>();
     registry.Add<OffsetGroupController>();
+    // Scenery streaming and decoration.
+    registry.Add<Chunks_Controller>();
+    registry.Add<OptimizeCleaner>();
+    registry.Add<ParticleOptimizer>();
+    registry.Add<BG_Light>();
+    registry.Add<DynamicObject>();
+    registry.Add<Arrow>();
+    registry.Add<RotateObject>();
 }
 
 void RegisterPresentationAssets() {}
