@@ -6,7 +6,7 @@
 #include "gameplay/character.h"
 #include "gameplay/collision_particles.h"
 #include "gameplay/game_type_names.h"
-#include "gameplay/pads.h"
+#include "gameplay/jump_boost.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/content/registry.h"
 #include "platform/core/log.h"

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "data/asset_types.h"
-#include "gameplay/backdrop.h"
+#include "gameplay/background_scroll.h"
+#include "gameplay/game_colored.h"
+#include "gameplay/ground.h"
+#include "gameplay/register.h"
 #include "gameplay/camera_follow.h"
 #include "gameplay/character.h"
 #include "gameplay/collision_particles.h"
@@ -287,7 +290,7 @@ TEST(CollisionParticles, SetActivePlacesThenShowsOrHides) {
 
 TEST(CameraAndBackdropRegistry, FieldsUnderTheirAuthoredNamesAndOperationsByName) {
     Registry registry;
-    RegisterCameraAndBackdropComponents(registry);
+    RegisterGameplayComponents(registry);
     struct Expect {
         const char* type;
         std::vector<std::string> fields;
@@ -320,7 +323,7 @@ TEST(CameraAndBackdropRegistry, AuthoredBindingsReachTheOperations) {
     // A death listener stops the background; the run mode's emission switch takes its argument.
     ScrollRig s;
     Registry registry;
-    RegisterCameraAndBackdropComponents(registry);
+    RegisterGameplayComponents(registry);
     const OperationInfo* stop = registry.Find("BackGroundScroll")->FindOperation("Stop");
     ASSERT_NE(stop, nullptr);
     stop->Invoke(*s.scroll, {});
