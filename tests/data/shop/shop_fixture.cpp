@@ -6,14 +6,11 @@
 #include <system_error>
 
 #include "ads/ads_launcher.h"
-#include "art/picture_names.h"
-#include "data/asset_types.h"
+#include "app/game_setup.h"
 #include "data/base64.h"
 #include "data/game_loader.h"
-#include "data/shop/register.h"
 #include "data/shop/shop_ui_controller.h"
 #include "data/shop/wheel_of_fortune.h"
-#include "platform/anim/anim_format.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/content/assets.h"
 #include "platform/content/content.h"
@@ -21,30 +18,15 @@
 #include "platform/core/screen.h"
 #include "platform/io/data_folder.h"
 #include "platform/io/json_record.h"
-#include "platform/kit/kit.h"
 #include "platform/services/ads.h"
 #include "platform/services/device.h"
 #include "platform/services/services.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui.h"
-#include "shell/register.h"
 
 namespace cadence::testing {
 
 namespace {
-
-const Registry& ShopRegistry() {
-    static Registry* registry = [] {
-        auto* r = new Registry;
-        RegisterUIComponents(*r);
-        RegisterPlatformComponents(*r);
-        RegisterAnimComponents(*r);
-        RegisterShellComponents(*r);
-        RegisterShopComponents(*r);
-        return r;
-    }();
-    return *registry;
-}
 
 template <class R>
 std::shared_ptr<R> Decode(const std::string& bytes) {
@@ -82,13 +64,9 @@ void ShopTest::Install() {
     ads::SetSettings(settings);
     ads::SetClock([this] { return adClock; });
     analytics::AddListener([this](const analytics::Event& e) { events.push_back(e); });
-    RegisterDataAssets();
-    RegisterPlatformAssets();
-    art::RegisterGamePictures();
-    RegisterAnimAssets();
-    RegisterShellAssets();
-    RegisterShopAssets();
-    Content::Install(ShopRegistry());
+    // The whole game's types and scenes, as the program has them.
+    std::string error;
+    if (!app::SetUpGame(app::AppOptions{}, error)) throw std::runtime_error(error);
     Screen::SetSize(1280, 720);
 }
 
