@@ -39,7 +39,7 @@ class PlayerController : public ComponentBase<PlayerController> {
     void OnDead();
 
     void CalculateJumpVelocity(float jumpHeight, float timeToJumpApex);
-    void ApplyDirecton();
+    void ApplyDirection();
     void SetGravityDirection(GravityDirection gd);
     /// The other direction.
     void SetGravityDirection();

@@ -235,7 +235,7 @@ TEST(CollisionParticles, SitsBelowTheCharacterAndFlipsWithGravity) {
     for (const Step& s : steps) {
         if (s.switchGravity) d.particles->SetDirection();
         d.player->transform().SetPosition({7, s.playerY, 0});
-        d.particles->UpdatePostion();
+        d.particles->UpdatePosition();
         EXPECT_FLOAT_EQ(d.dustFromPlayer().x, 0);
         EXPECT_FLOAT_EQ(d.dustFromPlayer().y, s.expectedOffsetY) << s.playerY;
         EXPECT_FLOAT_EQ(d.particles->offsetY, s.expectedOffsetY);
