@@ -404,6 +404,7 @@ bool Engine::BuildScene(const std::string& name, int index, std::string& error) 
         batch.Abandon();
         activeScene_ = SceneInfo{};
     }
+    sceneJustBuilt_ = sceneJustBuilt_ || ok;
     return ok;
 }
 
@@ -486,6 +487,13 @@ void Engine::CompactLive() {
 ///  4. Update                              10. scene load
 void Engine::Frame(float unscaledDeltaTime) {
     float dt = std::clamp(unscaledDeltaTime, 0.0f, time_.maximumDeltaTime);
+    if (sceneJustBuilt_) {
+        // The real time a scene load took is not game time: the new scene's first frame is one
+        // ordinary step, so its world and its music (started in that frame) begin together.
+        sceneJustBuilt_ = false;
+        const float normal = time_.targetFrameRate > 0 ? 1.0f / static_cast<float>(time_.targetFrameRate) : 1.0f / 60.0f;
+        dt = std::min(dt, normal);
+    }
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
     time_.time += time_.deltaTime;
