@@ -7,21 +7,32 @@
 #include "presentation/animated_editable_objects.h"
 #include "presentation/animator_container.h"
 #include "presentation/animator_setter.h"
+#include "presentation/arrow.h"
 #include "presentation/beat_data.h"
 #include "presentation/beat_trigger.h"
+#include "presentation/bg_light.h"
 #include "presentation/block_move.h"
 #include "presentation/block_scale.h"
 #include "presentation/camera_shake_trigger.h"
+#include "presentation/chunks_controller.h"
 #include "presentation/color_and_move_object_animator.h"
 #include "presentation/color_object_animator.h"
 #include "presentation/color_trigger.h"
 #include "presentation/combined_mesh.h"
+#include "presentation/dynamic_object.h"
 #include "presentation/editable_object.h"
 #include "presentation/event_object_system.h"
+#include "presentation/illumination.h"
+#include "presentation/illumination_optimizator.h"
 #include "presentation/move_object_animator.h"
+#include "presentation/offset_group_controller.h"
+#include "presentation/optimize_cleaner.h"
+#include "presentation/particle_optimizer.h"
 #include "presentation/particles_controller.h"
+#include "presentation/rotate_object.h"
 #include "presentation/scale_object_animator.h"
 #include "presentation/texture_trigger.h"
+#include "presentation/time_optimizator.h"
 
 namespace cadence {
 
@@ -51,6 +62,19 @@ void RegisterPresentationComponents(Registry& registry) {
     registry.Add<PositionAnimatedEditableObject>();
     registry.Add<ScaleAnimatedEditableObject>();
     registry.Add<AnimatorSetter>();
+    // The time line and its lights.
+    registry.Add<TimeOptimizator>();
+    registry.Add<IlluminationOptimizator>();
+    registry.Add<Illumination>();
+    registry.Add<OffsetGroupController>();
+    // Scenery streaming and decoration.
+    registry.Add<Chunks_Controller>();
+    registry.Add<OptimizeCleaner>();
+    registry.Add<ParticleOptimizer>();
+    registry.Add<BG_Light>();
+    registry.Add<DynamicObject>();
+    registry.Add<Arrow>();
+    registry.Add<RotateObject>();
 }
 
 void RegisterPresentationAssets() {
