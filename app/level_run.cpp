@@ -39,7 +39,9 @@ public:
         Vec3 p = c->transform().position();
         float rot = c->transform().eulerAngles().z;
         double t = Engine::Current().time().fixedTime - startTime;
-        std::fprintf(file, "%ld,%.4f,%.4f,%.4f,%.3f,%s\n", step++, t, p.x, p.y, rot, ModeName(c->gameMode));
+        Vec2 v = c->rb ? c->rb->velocity() : Vec2{0, 0};
+        std::fprintf(file, "%ld,%.4f,%.4f,%.4f,%.3f,%s,%.4f,%.4f,%d\n", step++, t, p.x, p.y, rot,
+                     ModeName(c->gameMode), v.x, v.y, c->IsDead() ? 1 : 0);
     }
 };
 
@@ -129,7 +131,7 @@ bool LevelRun::SetTrace(const std::filesystem::path& file, std::string& error) {
         error = "cannot write the trace " + file.string();
         return false;
     }
-    std::fputs("step,time,x,y,rotation,mode\n", trace_);
+    std::fputs("step,time,x,y,rotation,mode,vx,vy,dead\n", trace_);
     if (auto* t = Engine::Current().FindSystem<TraceSystem>()) t->file = trace_;
     return true;
 }
@@ -154,7 +156,7 @@ double LevelRun::levelTime() const { return Engine::Current().time().time - star
 
 void LevelRun::Frame() {
     Engine& engine = Engine::Current();
-    const double end = levelTime() + kFrameSeconds;
+    const double end = levelTime() + frameSeconds_;
     while (nextTap_ < taps_.size() && taps_[nextTap_].seconds <= end + 1e-9) {
         Input::InjectKey(Key::Space, taps_[nextTap_].press);
         ++nextTap_;
@@ -171,7 +173,7 @@ void LevelRun::Frame() {
         Input::InjectKey(Key::Escape, false);
         pauseReleasePending_ = false;
     }
-    engine.Frame(kFrameSeconds);
+    engine.Frame(frameSeconds_);
     if (engine.activeScene().name.empty()) return;
     Watch();  // a reload brings a new character
     if (watched_ && result_.outcome == RunOutcome::Running) result_.x = watched_->transform().position().x;

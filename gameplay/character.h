@@ -24,6 +24,9 @@
 namespace cadence {
 
 class PlayerController;
+class AirCraftController;
+class SpiderController;
+class RotatorController;
 
 /// The shared appearance (squareSprite, aircraftSprite, skinMaterial) is inherited: process-wide.
 class Character : public ComponentBase<Character>, public CharacterAppearance {
@@ -71,6 +74,9 @@ class Character : public ComponentBase<Character>, public CharacterAppearance {
     void SetDirection();
     void ApplyDirection();
 
+    /// Dead since OnDead (the level reloads for the next attempt).
+    bool IsDead() const { return dead; }
+
     /// The settings record read at creation.
     const Settings& currentSettings() const { return *settings; }
 
@@ -79,6 +85,7 @@ class Character : public ComponentBase<Character>, public CharacterAppearance {
 
     std::shared_ptr<Settings> settings;
     Ref<Transform> player;
+    bool dead = false;
 };
 
 /// Registers the character, its controllers, the pads and the level-play stand-ins.

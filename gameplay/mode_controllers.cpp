@@ -5,9 +5,6 @@
 
 namespace cadence {
 
-CADENCE_COMPONENT(AirCraftController, "AirCraftController", Component) {
-    t.Field("character", &AirCraftController::character);
-}
 CADENCE_COMPONENT(SpiderController, "SpiderController", Component) {
     t.Field("character", &SpiderController::character);
 }

@@ -1,22 +1,13 @@
 #pragma once
-// The controllers of the fly, spider and rotator modes, as the character switches them. Their
+// The controllers of the spider and rotator modes, as the character switches them. Their
 // movement comes with their own modes; until then Init and OnStart do nothing.
 #include "platform/content/reflect.h"
 #include "platform/core/component.h"
+#include "gameplay/tap_input.h"
 
 namespace cadence {
 
 class Character;
-
-class AirCraftController : public ComponentBase<AirCraftController> {
-  public:
-    CADENCE_TYPE(AirCraftController);
-    Ref<Character> character;
-    /// Once, when the character is created.
-    void Init() {}
-    /// Each time the fly mode becomes the mode, after the controller is switched on.
-    void OnStart() {}
-};
 
 class SpiderController : public ComponentBase<SpiderController> {
   public:
@@ -24,6 +15,7 @@ class SpiderController : public ComponentBase<SpiderController> {
     Ref<Character> character;
     void Init() {}
     void OnStart() {}
+    void TapFrame(const TapInput::Edges&) {}
 };
 
 class RotatorController : public ComponentBase<RotatorController> {
@@ -32,9 +24,11 @@ class RotatorController : public ComponentBase<RotatorController> {
     Ref<Character> character;
     void Init() {}
     void OnStart() {}
+    void TapFrame(const TapInput::Edges&) {}
 };
 
 }  // namespace cadence
 
 // Complete the character for whoever includes only this header.
+#include "gameplay/air_craft_controller.h"
 #include "gameplay/character.h"

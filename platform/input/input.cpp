@@ -60,6 +60,7 @@ Vec2 Input::pointerPosition() { return Sys().pointer; }
 bool Input::GetKey(Key k) { return Sys().keys[K(k)]; }
 bool Input::GetKeyDown(Key k) { return Sys().keysDown[K(k)]; }
 bool Input::GetKeyUp(Key k) { return Sys().keysUp[K(k)]; }
+bool Input::GetButton(PadButton b) { return Sys().pads[B(b)]; }
 bool Input::GetButtonDown(PadButton b) { return Sys().padsDown[B(b)]; }
 
 bool Input::GetTap() {
