@@ -8,7 +8,9 @@
 // The game's layers join when they are in the build (see CMakeLists.txt): with them the program
 // starts the shipped scenes; without them (an engine-only build) the build list stays empty.
 #if CADENCE_APP_WITH_GAME
+#include "art/picture_names.h"
 #include "data/asset_types.h"
+#include "data/shop/register.h"
 #include "gameplay/camera_follow.h"
 #include "gameplay/character.h"
 #include "gameplay/level_pause_input.h"
@@ -17,6 +19,7 @@
 #include "platform/content/content.h"
 #include "platform/kit/kit.h"
 #include "platform/ui/ui.h"
+#include "presentation/register.h"
 #include "shell/register.h"
 #endif
 #if CADENCE_APP_WITH_AUDIO
@@ -39,13 +42,18 @@ const Registry& GameRegistry() {
         RegisterUIComponents(*r);
         RegisterAnimComponents(*r);
         RegisterShellComponents(*r);
+        RegisterShopComponents(*r);
         RegisterCharacterComponents(*r);
         RegisterCameraAndBackdropComponents(*r);
         RegisterLevelPauseInput(*r);
+        RegisterPresentationComponents(*r);
         RegisterDataAssets();
         RegisterPlatformAssets();  // after the data store's: its material records are the fuller ones
+        art::RegisterGamePictures();
         RegisterAnimAssets();
         RegisterShellAssets();
+        RegisterPresentationAssets();
+        RegisterShopAssets();
         return r;
     }();
     return *registry;

@@ -46,6 +46,7 @@ int RunHeadless(const AppOptions& o) {
 
     LevelRun run;
     if (o.framesPerSecond) run.SetFrameRate(*o.framesPerSecond);
+    if (!run.SetKeys(o.keys, error)) return Error(error);
     if (o.traceFile && !run.SetTrace(*o.traceFile, error)) return Error(error);
     const std::string scene = o.playLevel ? *o.playLevel : *o.screenshotScene;
     if (o.playLevel) {

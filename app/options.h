@@ -26,6 +26,8 @@ struct AppOptions {
     std::optional<std::filesystem::path> traceFile;
     std::optional<float> framesPerSecond;  ///< headless runs; 60 when unset
     std::optional<double> pauseAt;  ///< headless: press the pause key at this many seconds
+    /// headless: keys pressed (one frame each) at seconds of real time since the scene started
+    std::vector<std::pair<double, std::string>> keys;
 };
 
 struct OptionSpec {

@@ -42,7 +42,7 @@ float LerpAngle(float from, float to, float t) { return from + math::DeltaAngle(
 
 }  // namespace
 
-bool AirCraftController::Alive() const { return enabled() && character && !character->IsDead(); }
+bool AirCraftController::Alive() const { return enabled() && character && !character->attemptOver(); }
 
 void AirCraftController::Init() {
     if (character) {

@@ -44,7 +44,7 @@ void TapInput::Update() {
         if (tap.up) playerController->TapManage(false);
     }
     Character* owner = character ? character.get() : (playerController ? playerController->character.get() : nullptr);
-    if (!owner || owner->IsDead()) return;
+    if (!owner || owner->attemptOver()) return;
     switch (owner->gameMode) {
         case GameMode::Run:
             break;

@@ -2,6 +2,7 @@
 // The engine: owns scene objects, runs the lifecycle and the frame loop.
 #include <functional>
 #include <memory>
+#include <exception>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -109,6 +110,12 @@ public:
     void RegisterSceneBuilder(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
     /// Fallback for names without a builder (the content loader reads scene files).
     void SetSceneLoader(SceneBuilder loader) { loader_ = std::move(loader); }
+    /// Tells the loader's scenes apart from names it has none for (the content loader: is there a
+    /// scene file); without a probe every name is handed to the loader.
+    void SetSceneProbe(std::function<bool(const std::string& name)> probe) { probe_ = std::move(probe); }
+    /// True when `name` has a builder, or the loader has it. A load of a name that is not there
+    /// is refused and logged, and the current scene stays.
+    bool HasScene(const std::string& name) const;
     /// Loads at the end of the frame: destroys the old scene's objects except those kept on load.
     void LoadScene(const std::string& name);
     void LoadScene(int buildIndex);
@@ -143,6 +150,25 @@ public:
         return *raw;
     }
 
+    // ---- lifecycle calls -----------------------------------------------------------------
+    /// Runs one lifecycle call of c (what: "Awake", "Update", "OnTriggerEnter", ...). An exception
+    /// from it stops here: it is logged once per component with the object's and the component's
+    /// names, and the component is switched off. False when the call threw.
+    template <class F>
+    static bool Call(Component& c, const char* what, F&& call) {
+        try {
+            call();
+            return true;
+        } catch (const std::exception& e) {
+            Fault(c, what, e.what());
+        } catch (...) {
+            Fault(c, what, "an exception that is not a std::exception");
+        }
+        return false;
+    }
+    /// The name a log line gives a component: its class, without the namespace.
+    static std::string ComponentName(const Component& c);
+
     // ---- used by SceneObject and Component -----------------------------------------------
     void OnSetActive(SceneObject& object);
     void OnParentChanged(SceneObject& object);
@@ -150,6 +176,7 @@ public:
     void OnComponentEnabledChanged(Component& component);
 
 private:
+    static void Fault(Component& c, const char* what, const char* message);
     SceneObject* NewObject(std::string name, Transform* parent, bool isTemplate);
     SceneObject* CloneTree(const SceneObject& original, Transform* parent, class RefRemap& remap);
     void RefreshActivation(SceneObject& object);
@@ -180,6 +207,7 @@ private:
     std::vector<std::string> buildList_;
     std::unordered_map<std::string, SceneBuilder> builders_;
     SceneBuilder loader_;
+    std::function<bool(const std::string&)> probe_;
     std::optional<std::string> pendingLoad_;
     SceneInfo activeScene_;
 
