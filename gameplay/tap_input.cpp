@@ -1,8 +1,9 @@
 #include "gameplay/tap_input.h"
 
-#include "gameplay/air_craft_controller.h"
+#include "gameplay/aircraft_controller.h"
 #include "gameplay/character.h"
-#include "gameplay/mode_controllers.h"
+#include "gameplay/rotator_controller.h"
+#include "gameplay/spider_controller.h"
 #include "gameplay/player_controller.h"
 #include "platform/content/registry.h"
 #include "platform/core/time.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/air_craft_controller.h"
+#include "gameplay/aircraft_controller.h"
 #include "tests/gameplay/run_fixture.h"
 
 namespace cadence {

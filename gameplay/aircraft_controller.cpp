@@ -1,4 +1,4 @@
-#include "gameplay/air_craft_controller.h"
+#include "gameplay/aircraft_controller.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "gameplay/mode_controllers.h"
+#include "gameplay/spider_controller.h"
 
 #include "gameplay/character.h"
 #include "platform/content/registry.h"
@@ -7,9 +7,6 @@ namespace cadence {
 
 CADENCE_COMPONENT(SpiderController, "SpiderController", Component) {
     t.Field("character", &SpiderController::character);
-}
-CADENCE_COMPONENT(RotatorController, "RotatorController", Component) {
-    t.Field("character", &RotatorController::character);
 }
 
 }  // namespace cadence

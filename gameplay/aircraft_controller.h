@@ -95,6 +95,3 @@ class AirCraftController : public ComponentBase<AirCraftController> {
 };
 
 }  // namespace cadence
-
-// Complete the character for whoever includes only this header.
-#include "gameplay/character.h"
