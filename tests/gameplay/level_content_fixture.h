@@ -20,6 +20,9 @@
 #include "platform/harness/harness.h"
 #include "platform/io/data_folder.h"
 #include "platform/kit/kit.h"
+#if CADENCE_TESTS_WITH_PRESENTATION
+#include "presentation/register.h"
+#endif
 
 namespace cadence::testing {
 
@@ -30,6 +33,9 @@ inline const Registry& LevelRegistry() {
         RegisterAnimComponents(r);
         RegisterCameraAndBackdropComponents(r);
         RegisterCharacterComponents(r);
+#if CADENCE_TESTS_WITH_PRESENTATION
+        RegisterPresentationComponents(r);
+#endif
         return r;
     }();
     return registry;

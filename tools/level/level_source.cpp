@@ -110,7 +110,7 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
     if (!root.is_object()) c.Fail("", "(document)", "must be an object");
     c.OnlyKnown(root, "", "",
                 {"format", "name", "music", "tempo", "speed", "mode", "direction", "gravity", "startX", "jumpLead",
-                 "moneyBefore", "moneyAfter", "pieces"});
+                 "moneyBefore", "moneyAfter", "pieces", "timeline", "decoration"});
 
     LevelSource src;
     src.format = static_cast<int>(c.Number(root, "", "format", "format", 1.0f));
@@ -132,6 +132,7 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
     src.moneyBefore = static_cast<int>(c.Number(root, "", "moneyBefore", "moneyBefore", 100.0f));
     src.moneyAfter = static_cast<int>(c.Number(root, "", "moneyAfter", "moneyAfter", 10.0f));
 
+    src.timeline = ParseTimelineSettings(doc, file);
     if (!root.contains("pieces") || !root["pieces"].is_array()) c.Fail("/pieces", "pieces", "must be a list");
     const Json& pieces = root["pieces"];
 
@@ -150,7 +151,8 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
         const Json& p = pieces[i];
         if (!p.is_object()) c.Fail(ptr, "pieces[" + std::to_string(i) + "]", "must be an object");
         c.OnlyKnown(p, ptr, where,
-                    {"type", "x", "beat", "tap", "dx", "y", "width", "height", "flip", "count", "spacing", "note"});
+                    {"type", "x", "beat", "tap", "dx", "y", "width", "height", "flip", "count", "spacing", "note",
+                     "appear", "disappear", "appearGroup", "disappearGroup"});
         std::vector<std::string> names;
         for (auto& k : PieceKinds()) names.emplace_back(k.name);
         std::string type = c.Text(p, ptr, "type", where + "type", std::nullopt, names);
@@ -191,6 +193,8 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
         if (count < 1 || count > 200 || std::floor(count) != count)
             c.Fail(ptr + "/count", where + "count", "must be a whole number from 1 to 200");
         pe.count = static_cast<int>(count);
+        if (pe.count > 1) pe.piece.row = static_cast<int>(i);
+        ParsePieceTimeline(doc, file, ptr, where, src.timeline, pe.piece);
         pe.spacing = c.Number(p, ptr, "spacing", where + "spacing", pe.piece.kind == PieceKind::Block ? pe.piece.width : 1.0f);
         pending.push_back(pe);
     }
@@ -201,16 +205,11 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
         if (pe.piece.kind == PieceKind::DirectionOrb && pe.beat) turns.push_back(*pe.beat);
     }
     std::sort(turns.begin(), turns.end());
-    float sign0 = src.direction == "Right" ? 1.0f : -1.0f;
+    src.turnBeats = turns;
     auto xAtBeat = [&](float beat) {
-        float x = src.startX, sign = sign0, last = 0;
-        for (float t : turns) {
-            if (t >= beat) break;
-            x += sign * (t - last) * src.UnitsPerBeat();
-            sign = -sign;
-            last = t;
-        }
-        return std::pair{x + sign * (beat - last) * src.UnitsPerBeat(), sign};
+        float sign = 1;
+        float x = XAtBeat(src, beat, &sign);
+        return std::pair{x, sign};
     };
 
     bool hasEnd = false;
@@ -230,6 +229,7 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
     }
     if (!hasEnd) c.Fail("/pieces", "pieces", "a level needs an end piece");
     std::stable_sort(src.pieces.begin(), src.pieces.end(), [](const Piece& a, const Piece& b) { return a.x < b.x; });
+    src.decoration = ParseDecoration(doc, file, src);
     return src;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/level/level_timeline_source.h"
+
 namespace cadence::level {
 
 /// A malformed level source: where and what.
@@ -46,6 +48,11 @@ struct Piece {
     float width = 1, height = 1;  ///< blocks only
     bool flip = false;            ///< spikes and pads hanging from a ceiling (y is its underside)
     int line = 0;                 ///< where the author wrote it
+    // The time line: animation names ("" = the level's choice for the kind), offset group indices
+    // (-1 = "Default"), and the row of a `count` it belongs to (-1: a single piece).
+    std::string appear, disappear;
+    int appearGroup = -1, disappearGroup = -1;
+    int row = -1;
 };
 
 struct LevelSource {
@@ -62,6 +69,10 @@ struct LevelSource {
     int moneyBefore = 100;  ///< reward of the first completion
     int moneyAfter = 10;    ///< reward of later completions
     std::vector<Piece> pieces;
+    TimelineSettings timeline;
+    std::vector<Decoration> decoration;
+    /// Beats of the direction orbs, ascending: the run turns around at each.
+    std::vector<float> turnBeats;
 
     /// Units the character covers in one beat.
     float UnitsPerBeat() const { return speed * 60.0f / tempo; }
@@ -69,5 +80,15 @@ struct LevelSource {
 
 /// Reads and checks a level source; throws LevelSourceError naming file, line and field.
 LevelSource ParseLevelSource(const std::string& text, const std::string& file);
+
+/// Where the character is on that beat (after the turns of turnBeats); sign: its direction then.
+float XAtBeat(const LevelSource& level, float beat, float* sign = nullptr);
+
+struct LinedJson;
+// Parts of the source read by level_timeline_source.cpp.
+TimelineSettings ParseTimelineSettings(const LinedJson& doc, const std::string& file);
+void ParsePieceTimeline(const LinedJson& doc, const std::string& file, const std::string& pointer,
+                        const std::string& where, const TimelineSettings& settings, Piece& piece);
+std::vector<Decoration> ParseDecoration(const LinedJson& doc, const std::string& file, const LevelSource& level);
 
 }  // namespace cadence::level
