@@ -3,9 +3,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/level/level_timeline_source.h"
+#include "tools/level/level_show.h"
 
 namespace cadence::level {
 
@@ -69,20 +71,26 @@ struct LevelSource {
     int moneyBefore = 100;  ///< reward of the first completion
     int moneyAfter = 10;    ///< reward of later completions
     std::vector<Piece> pieces;
-    TimelineSettings timeline;
-    std::vector<Decoration> decoration;
-    /// Beats of the direction orbs, ascending: the run turns around at each.
-    std::vector<float> turnBeats;
+    float offsetMs = 0;   ///< where beat 0 lies in the track: milliseconds after the level start
+    int beatsPerBar = 4;  ///< for moments written as [bar, beat]
+    std::vector<float> turns;  ///< beats of the direction changes, in order
+    LevelShow show;            ///< pulses, palettes, textures, shakes, particles, moving blocks
+    std::vector<std::string> notes;  ///< what the builder changed on its own (widened zones)
+    TimelineSettings timeline;         ///< how level objects appear and disappear
+    std::vector<Decoration> decoration;  ///< lights, arrows, turning stars, sparks, columns, flashes
 
     /// Units the character covers in one beat.
     float UnitsPerBeat() const { return speed * 60.0f / tempo; }
+    /// Where the character is on that beat (offset and direction changes included), and the sign
+    /// of its running direction there.
+    std::pair<float, float> XAtBeat(float beat) const;
 };
 
 /// Reads and checks a level source; throws LevelSourceError naming file, line and field.
 LevelSource ParseLevelSource(const std::string& text, const std::string& file);
 
-/// Where the character is on that beat (after the turns of turnBeats); sign: its direction then.
-float XAtBeat(const LevelSource& level, float beat, float* sign = nullptr);
+/// Path length (units run from the start) at that beat of the track.
+float PathAtBeat(const LevelSource& level, float beat);
 
 struct LinedJson;
 // Parts of the source read by level_timeline_source.cpp.

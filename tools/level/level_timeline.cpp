@@ -299,9 +299,8 @@ std::pair<float, float> DecorationExtent(const Decoration& d) {
 std::vector<Leg> RunPath(const LevelSource& level) {
     std::vector<Leg> legs;
     float s = 0, x = level.startX, sign = level.direction == "Right" ? 1.0f : -1.0f;
-    const float upb = level.UnitsPerBeat();
-    for (float beat : level.turnBeats) {
-        const float at = beat * upb;
+    for (float beat : level.turns) {
+        const float at = PathAtBeat(level, beat);
         if (at <= s) continue;
         legs.push_back({s, at, x, sign});
         x += sign * (at - s);

@@ -156,16 +156,8 @@ void ParsePieceTimeline(const LinedJson& doc, const std::string& file, const std
     }
 }
 
-float XAtBeat(const LevelSource& src, float beat, float* sign) {
-    float x = src.startX, s = src.direction == "Right" ? 1.0f : -1.0f, last = 0;
-    for (float t : src.turnBeats) {
-        if (t >= beat) break;
-        x += s * (t - last) * src.UnitsPerBeat();
-        s = -s;
-        last = t;
-    }
-    if (sign) *sign = s;
-    return x + s * (beat - last) * src.UnitsPerBeat();
+float PathAtBeat(const LevelSource& src, float beat) {
+    return (beat + src.offsetMs / 1000.0f * src.tempo / 60.0f) * src.UnitsPerBeat();
 }
 
 std::vector<Decoration> ParseDecoration(const LinedJson& doc, const std::string& file, const LevelSource& src) {
@@ -229,12 +221,14 @@ std::vector<Decoration> ParseDecoration(const LinedJson& doc, const std::string&
                 // A row placed by beat follows the run: each one `spacing` beats later for flashes,
                 // `spacing` units further along for the rest.
                 const float b = flash ? *beat + spacing * static_cast<float>(n) : *beat;
-                e.x = XAtBeat(src, b, &e.sign) + e.sign * dx;
+                const auto [bx, bsign] = src.XAtBeat(b);
+                e.sign = bsign;
+                e.x = bx + e.sign * dx;
                 if (!flash) e.x += e.sign * spacing * static_cast<float>(n);
-                if (flash) e.along = b * src.UnitsPerBeat() + dx;
+                if (flash) e.along = PathAtBeat(src, b) + dx;
             } else {
                 e.x = x0 + dx + spacing * static_cast<float>(n);
-                XAtBeat(src, 0, &e.sign);
+                e.sign = src.direction == "Right" ? 1.0f : -1.0f;
             }
             out.push_back(e);
         }
