@@ -33,6 +33,10 @@ enum class PieceKind {
     GravityOrb,      // "GravitySwitcher"
     DirectionOrb,    // "MoveSwitcher"
     End,             // "EndGame"
+    PortalRun,       // "ToRun"
+    PortalFly,       // "ToAirCraft"
+    PortalSpider,    // "ToSpider"
+    PortalRotator,   // "ToRotator"
 };
 
 struct PieceKindInfo {
@@ -49,6 +53,7 @@ struct Piece {
     float y = 0;  ///< units: bottom of the piece (centre for orbs); ground top is 0
     float width = 1, height = 1;  ///< blocks only
     bool flip = false;            ///< spikes and pads hanging from a ceiling (y is its underside)
+    float sign = 1;               ///< the run's direction where the piece stands (+1 right, -1 left)
     int line = 0;                 ///< where the author wrote it
     // The time line: animation names ("" = the level's choice for the kind), offset group indices
     // (-1 = "Default"), and the row of a `count` it belongs to (-1: a single piece).
