@@ -12,12 +12,12 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/services/ads.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/text_label.h"
 
 namespace cadence {
 
-class Button;
 class Level_UI_Controller;
-class TextLabel;
 
 class LevelItem : public ComponentBase<LevelItem> {
   public:

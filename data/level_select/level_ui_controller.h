@@ -12,6 +12,7 @@
 
 #include "data/catalogue.h"
 #include "data/records.h"
+#include "platform/anim/animation_controller.h"
 #include "platform/content/reflect.h"
 #include "platform/content/registry.h"
 #include "platform/core/component.h"
@@ -19,16 +20,14 @@
 #include "platform/services/ads.h"
 #include "platform/services/analytics.h"
 #include "platform/services/culture.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text_label.h"
 
 namespace cadence {
 
-class AnimationController;
-class Button;
-class CanvasGroup;
-class Image;
 class LevelItem;
-class Slider;
-class TextLabel;
 
 class Level_UI_Controller : public ComponentBase<Level_UI_Controller> {
   public:

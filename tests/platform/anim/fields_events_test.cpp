@@ -495,7 +495,7 @@ TEST_F(AnimContent, ShippedControllersLoadOnceAndAreShared) {
     EXPECT_EQ(a->name, "PadExplosion");
     EXPECT_EQ(Assets::PathOf(a), "anim/pad-explosion");
     // Every shipped record of the folder is a controller that loads.
-    EXPECT_EQ(Assets::LoadAll<AnimationStateMachine>("anim", true).size(), Assets::List("anim", true).size());
+    EXPECT_EQ(Assets::LoadAll<AnimationStateMachine>("anim", false).size(), Assets::List("anim", false).size());
 }
 
 TEST_F(AnimContent, ClipRecordsAreSharedAssetsAndErrorsNameTheLine) {
