@@ -15,6 +15,7 @@
 #include "gameplay/camera_follow.h"
 #include "gameplay/character.h"
 #include "gameplay/level_pause_input.h"
+#include "gameplay/register.h"
 #include "platform/anim/anim_format.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/content/content.h"
@@ -45,9 +46,7 @@ const Registry& GameRegistry() {
         RegisterShellComponents(*r);
         RegisterShopComponents(*r);
         RegisterLevelSelectComponents(*r);
-        RegisterCharacterComponents(*r);
-        RegisterCameraAndBackdropComponents(*r);
-        RegisterLevelPauseInput(*r);
+        RegisterGameplayComponents(*r);
         RegisterPresentationComponents(*r);
         RegisterDataAssets();
         RegisterPlatformAssets();  // after the data store's: its material records are the fuller ones

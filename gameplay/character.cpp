@@ -5,9 +5,9 @@
 #include "gameplay/camera_follow.h"
 #include "gameplay/collision_particles.h"
 #include "gameplay/game_type_names.h"
-#include "gameplay/level_play_stand_ins.h"
-#include "gameplay/mode_controllers.h"
-#include "gameplay/pads.h"
+#include "gameplay/end_game_mover.h"
+#include "gameplay/gravity_switcher.h"
+#include "gameplay/jump_boost.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/tap_input.h"
 #include "platform/audio/audio_player.h"
@@ -48,23 +48,6 @@ CADENCE_COMPONENT(Character, "Character", Component) {
     t.Operation("OnPausePressed", &Character::OnPausePressed);
     t.Operation("SetDirection", &Character::SetDirection);
     t.Operation("OnDead", &Character::OnDead);
-}
-
-void RegisterCharacterComponents(Registry& registry) {
-    registry.Add<Character>();
-    registry.Add<PlayerController>();
-    registry.Add<AirCraftController>();
-    registry.Add<SpiderController>();
-    registry.Add<RotatorController>();
-    registry.Add<TapInput>();
-    registry.Add<Boost>();
-    registry.Add<JumpBoost>();
-    registry.Add<GravitySwitcher>();
-    registry.Add<Destroyer>();
-    registry.Add<Spike>();
-    registry.Add<UI_Controller_Game>();
-    registry.Add<EndGameMover>();
-    registry.Add<AttemptText>();
 }
 
 void Character::ReadSettings() {
@@ -158,6 +141,7 @@ void Character::SetGameMode(GameMode mode) {
 }
 
 void Character::OnDead() {
+    attemptOver_ = true;
     DisableAllGameModes();
     if (renderer) renderer->SetEnabled(false);
     if (deadEffect) deadEffect->SetActive(true);
@@ -172,7 +156,8 @@ void Character::OnDead() {
 }
 
 void Character::OnTriggerEnter(Collider& other) {
-    if (!other.CompareTag("EndGame")) return;
+    if (!other.CompareTag("EndGame") || attemptOver_) return;
+    attemptOver_ = true;
     DisableAllGameModes();
     if (rb) rb->SetVelocity({0, 0});
     DeathEvent.Invoke();
@@ -188,12 +173,22 @@ void Character::OnTriggerEnter(Collider& other) {
 }
 
 void Character::OnPausePressed(bool enable) {
+    if (attemptOver_) return;  // a pause or a lost focus after the end must not revive the mode
     if (enable) {
+        if (!paused_ && rb) {
+            pausedVelocity_ = rb->velocity();
+            rb->SetVelocity({0, 0});  // held where it is, whatever the clock does
+        }
+        paused_ = true;
         if (playerController) playerController->SetEnabled(false);
         if (airCraftController) airCraftController->SetEnabled(false);
         if (squareCollider) squareCollider->SetEnabled(false);
         if (rotatorController) rotatorController->SetEnabled(false);
     } else {
+        // The mode starts again from the body's speed at the pause (mid-jump stays mid-jump),
+        // however long the pause was and whatever steps ran during it.
+        if (paused_ && rb) rb->SetVelocity(pausedVelocity_);
+        paused_ = false;
         InitGameMode();
     }
 }
