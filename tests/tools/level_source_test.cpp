@@ -95,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace cadence::level
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -143,10 +144,20 @@ TEST(LevelScene, PiecesBecomeTemplateInstancesAtTheirPlaces) {
     LevelKit kit = ParseLevelKit(R"({"objects": [{"id": 1, "name": "$name", "transform": {"position": ["$startX", 0, 0]}}],
       "pieces": {"block": {"template": "b"}, "spike": {"template": "s", "originY": 0.5}, "jumpPad": {"template": "p"},
                  "jumpOrb": {"template": "o"}, "gravityPadUp": {"template": "u"}, "gravityPadDown": {"template": "d"},
-                 "gravityOrb": {"template": "g"}, "directionOrb": {"template": "m"}, "end": {"template": "e"}}})",
+                 "gravityOrb": {"template": "g"}, "directionOrb": {"template": "m"}, "end": {"template": "e"},
+                 "toRun": {"template": "r"}, "toFly": {"template": "f"}, "toSpider": {"template": "w"},
+                 "toRotator": {"template": "t"}}})",
                                  "kit.json");
     auto scene = BuildLevelScene(src, kit);
-    const auto& objs = scene["objects"];
+    // Pieces sit inside the time line's segments: gather every object, children included.
+    nlohmann::ordered_json objs = nlohmann::ordered_json::array();
+    std::function<void(const nlohmann::ordered_json&)> gather = [&](const nlohmann::ordered_json& list) {
+        for (const auto& o : list) {
+            objs.push_back(o);
+            if (o.contains("children")) gather(o["children"]);
+        }
+    };
+    gather(scene["objects"]);
     EXPECT_EQ(objs[0]["name"], "Tiny") << "placeholders take the level's values";
     bool sawBlock = false;
     for (const auto& o : objs) {
