@@ -8,6 +8,7 @@
 // The game's layers join when they are in the build (see CMakeLists.txt): with them the program
 // starts the shipped scenes; without them (an engine-only build) the build list stays empty.
 #if CADENCE_APP_WITH_GAME
+#include "art/picture_names.h"
 #include "data/asset_types.h"
 #include "gameplay/camera_follow.h"
 #include "gameplay/character.h"
@@ -17,6 +18,7 @@
 #include "platform/content/content.h"
 #include "platform/kit/kit.h"
 #include "platform/ui/ui.h"
+#include "presentation/register.h"
 #include "shell/register.h"
 #endif
 #if CADENCE_APP_WITH_AUDIO
@@ -42,10 +44,13 @@ const Registry& GameRegistry() {
         RegisterCharacterComponents(*r);
         RegisterCameraAndBackdropComponents(*r);
         RegisterLevelPauseInput(*r);
+        RegisterPresentationComponents(*r);
         RegisterDataAssets();
         RegisterPlatformAssets();  // after the data store's: its material records are the fuller ones
+        art::RegisterGamePictures();
         RegisterAnimAssets();
         RegisterShellAssets();
+        RegisterPresentationAssets();
         return r;
     }();
     return *registry;

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/art/pictures.h"
+#include "art/pictures.h"
 #include "platform/art/raster.h"
 #include "platform/content/registry.h"
 #include "platform/core/log.h"

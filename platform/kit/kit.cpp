@@ -1,8 +1,10 @@
 #include "platform/kit/kit.h"
 
+#include <map>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
-#include "platform/art/pictures.h"
 #include "platform/audio/audio_player.h"
 #include "platform/content/assets.h"
 #include "platform/content/content.h"
@@ -27,7 +29,9 @@ CADENCE_COMPONENT(Collider, "Collider", Component) {
     t.Field("offset", &Collider::offset);
     t.Field("movable", &Collider::movable);
 }
-CADENCE_COMPONENT(BoxCollider, "BoxCollider", Collider) { t.Field("size", &BoxCollider::size); }
+CADENCE_COMPONENT(BoxCollider, "BoxCollider", Collider) {
+    t.Field("size", &BoxCollider::size);
+}
 CADENCE_COMPONENT(PhysicsBody, "PhysicsBody", Component) {
     t.Field("bodyType", &PhysicsBody::bodyType);
     t.Field("gravityScale", &PhysicsBody::gravityScale);
@@ -87,7 +91,9 @@ CADENCE_COMPONENT(ParticleEmitter, "ParticleEmitter", Display) {
     t.Operation("Play", &ParticleEmitter::Play);
     t.Operation("Stop", &ParticleEmitter::Stop);
 }
-CADENCE_COMPONENT(MeshDisplay, "MeshDisplay", Display) { t.Field("color", &MeshDisplay::color); }
+CADENCE_COMPONENT(MeshDisplay, "MeshDisplay", Display) {
+    t.Field("color", &MeshDisplay::color);
+}
 
 CADENCE_COMPONENT(AudioPlayer, "AudioPlayer", Component) {
     t.Field("clip", &AudioPlayer::clip);
@@ -116,82 +122,25 @@ void RegisterPlatformComponents(Registry& r) {
 
 namespace {
 
-art::Palette PaletteNamed(const AssetSource& s) {
-    std::string name = s.Get<std::string>("palette", "Night");
-    if (name == "Night") return art::Palette::Night();
-    if (name == "Dusk") return art::Palette::Dusk();
-    if (name == "Neutral") return art::Palette::Neutral();
-    s.Fail(s.json()["palette"], "unknown palette '" + name + "' (Night, Dusk, Neutral)");
-}
-
-template <class E>
-E KindNamed(const AssetSource& s, const char* key, std::initializer_list<std::pair<const char*, E>> names) {
-    std::string name = s.Get<std::string>(key, "");
-    std::string list;
-    for (auto& [n, v] : names) {
-        if (name == n) return v;
-        list += (list.empty() ? "" : ", ") + std::string(n);
-    }
-    if (!s.json().contains(key)) s.Fail(s.json(), std::string("a \"") + key + "\" is needed (" + list + ")");
-    s.Fail(s.json()[key], "unknown " + std::string(key) + " '" + name + "' (" + list + ")");
+std::map<std::string, PictureDrawer>& Drawers() {
+    static std::map<std::string, PictureDrawer> drawers;
+    return drawers;
 }
 
 art::Image DrawArt(const AssetSource& s) {
     const std::string art = s.Get<std::string>("art", "");
     const int size = s.Get<int>("size", 64);
     if (size < 1 || size > 4096) s.Fail(s.json()["size"], "size must be 1..4096 pixels");
-    const Color c = s.Get<Color>("color", Color::White());
-    const art::Color tint{c.r, c.g, c.b, c.a};
-    const int index = s.Get<int>("index", 0);
+    if (!s.json().contains("art")) s.Fail(s.json(), "a picture needs \"art\" (what to draw) or \"file\"");
+    auto it = Drawers().find(art);
+    if (it == Drawers().end()) s.Fail(s.json()["art"], "unknown art '" + art + "'");
     try {
-        if (art == "SquareSkin") return art::SquareSkin(index, size);
-        if (art == "AircraftSkin") return art::AircraftSkin(index, size);
-        if (art == "Spike") return art::Spike(size, PaletteNamed(s));
-        if (art == "HalfSpike") return art::HalfSpike(size, PaletteNamed(s));
-        if (art == "Pad")
-            return art::Pad(KindNamed<art::PadKind>(s, "kind",
-                                                    {{"Jumper", art::PadKind::Jumper},
-                                                     {"JumpBoost", art::PadKind::JumpBoost},
-                                                     {"GravityJumperUp", art::PadKind::GravityJumperUp},
-                                                     {"GravityJumperDown", art::PadKind::GravityJumperDown}}),
-                            size);
-        if (art == "Orb")
-            return art::Orb(KindNamed<art::OrbKind>(s, "kind",
-                                                    {{"Jump", art::OrbKind::Jump},
-                                                     {"Gravity", art::OrbKind::Gravity},
-                                                     {"Direction", art::OrbKind::Direction}}),
-                            size);
-        if (art == "Portal")
-            return art::Portal(KindNamed<art::PortalKind>(s, "kind",
-                                                          {{"Run", art::PortalKind::Run},
-                                                           {"Fly", art::PortalKind::Fly},
-                                                           {"Spider", art::PortalKind::Spider},
-                                                           {"Rotator", art::PortalKind::Rotator}}),
-                               size);
-        if (art == "BlockTile") return art::BlockTile(size, PaletteNamed(s));
-        if (art == "GroundTile") return art::GroundTile(size, PaletteNamed(s));
-        if (art == "GroundLine")
-            return art::GroundLine(s.Get<int>("width", size), s.Get<int>("height", 8), PaletteNamed(s));
-        if (art == "Background") return art::Background(s.Get<int>("variant", 0), size);
-        if (art == "ParticleDot") return art::ParticleDot(size, tint);
-        if (art == "DustPuff") return art::DustPuff(size, tint);
-        if (art == "ExplosionRing") return art::ExplosionRing(size, tint);
-        if (art == "TrailSegment") return art::TrailSegment(size, tint);
-        if (art == "Logo") return art::Logo(size);
-        if (art == "Icon") {
-            const std::string icon = s.Get<std::string>("icon", "");
-            for (const auto& [name, kind] : art::IconNames()) {
-                if (icon == name) return art::Icon(kind, size, tint);
-            }
-            s.Fail(s.json().contains("icon") ? s.json()["icon"] : s.json(), "unknown icon '" + icon + "'");
-        }
+        return it->second(s, size);
     } catch (const std::out_of_range& e) {
         s.Fail(s.json().contains("index") ? s.json()["index"] : s.json(), e.what());
     } catch (const std::invalid_argument& e) {
         s.Fail(s.json(), e.what());
     }
-    if (!s.json().contains("art")) s.Fail(s.json(), "a picture needs \"art\" (what to draw) or \"file\"");
-    s.Fail(s.json()["art"], "unknown art '" + art + "'");
 }
 
 std::shared_ptr<Texture> TextureOf(const AssetSource& s) {
@@ -210,6 +159,10 @@ std::shared_ptr<Texture> TextureOf(const AssetSource& s) {
 
 }  // namespace
 
+void RegisterPictureArt(const std::string& name, PictureDrawer draw) {
+    Drawers()[name] = std::move(draw);
+}
+
 void RegisterPlatformAssets() {
     Assets::Register<Sprite>("picture", [](const AssetSource& s) {
         auto tex = TextureOf(s);
@@ -224,14 +177,20 @@ void RegisterPlatformAssets() {
     Assets::Register<Material>("material", [](const AssetSource& s) {
         std::string kind = s.Get<std::string>("kind", "TintedSprite");
         MaterialKind k = MaterialKind::TintedSprite;
-        if (kind == "Background") k = MaterialKind::Background;
-        else if (kind == "Particles") k = MaterialKind::Particles;
-        else if (kind != "TintedSprite") s.Fail(s.json()["kind"], "unknown material kind '" + kind + "'");
+        if (kind == "Background")
+            k = MaterialKind::Background;
+        else if (kind == "Particles")
+            k = MaterialKind::Particles;
+        else if (kind != "TintedSprite")
+            s.Fail(s.json()["kind"], "unknown material kind '" + kind + "'");
         auto m = Material::Create(k, s.path());
         std::string blend = s.Get<std::string>("blend", "Alpha");
-        if (blend == "Additive") m->blend = BlendMode::Additive;
-        else if (blend == "Opaque") m->blend = BlendMode::Opaque;
-        else if (blend != "Alpha") s.Fail(s.json()["blend"], "unknown blend '" + blend + "'");
+        if (blend == "Additive")
+            m->blend = BlendMode::Additive;
+        else if (blend == "Opaque")
+            m->blend = BlendMode::Opaque;
+        else if (blend != "Alpha")
+            s.Fail(s.json()["blend"], "unknown blend '" + blend + "'");
         m->SetColor("_Color", s.Get<Color>("color", Color::White()));
         const auto& j = s.json();
         if (j.contains("textures")) {
@@ -248,7 +207,8 @@ void RegisterPlatformAssets() {
         }
         if (j.contains("colors")) {
             for (auto& [name, v] : j["colors"].items()) {
-                if (!v.is_array() || v.size() < 3 || v.size() > 4) s.Fail(v, "expected [r, g, b] or [r, g, b, a]");
+                if (!v.is_array() || v.size() < 3 || v.size() > 4)
+                    s.Fail(v, "expected [r, g, b] or [r, g, b, a]");
                 m->SetColor(name, Color{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
                                         v.size() == 4 ? v[3].get<float>() : 1.0f});
             }

@@ -3,20 +3,23 @@
 // and the picture, texture and material asset records.
 //
 // Asset records (content/assets/**.json):
-//   {"format": 1, "type": "picture", "art": "Spike", "size": 64}             -> a sprite drawn by code
-//       art: SquareSkin/AircraftSkin (index), Spike, HalfSpike, Pad (kind), Orb (kind),
-//            Portal (kind), BlockTile, GroundTile, GroundLine (width, height), Background (variant),
-//            ParticleDot, DustPuff, ExplosionRing, TrailSegment, Icon (icon), Logo
-//       optional: pixelsPerUnit (default size), pivot [x, y] (default centre), palette
-//       (Night, Dusk, Neutral), color [r, g, b, a] for the white effect pictures and icons
+//   {"format": 1, "type": "picture", "art": "<drawer>", "size": 64}       -> a sprite drawn by code
+//       art: a name given to RegisterPictureArt; the drawer reads its own members
+//       optional: pixelsPerUnit (default size), pivot [x, y] (default centre)
 //   {"format": 1, "type": "picture", "file": "pictures/x.png", "pixelsPerUnit": 100}
-//   {"format": 1, "type": "texture", "art": "Background", "variant": 0, "size": 256}  (or "file")
+//   {"format": 1, "type": "texture", "art": "<drawer>", "size": 256}  (or "file")
 //   {"format": 1, "type": "material", "kind": "TintedSprite", "blend": "Alpha",
 //    "color": [1, 1, 1, 1], "textures": {"_MainTex": "level/background-texture"},
 //    "floats": {"_Blend": 0}, "colors": {"_EmisColor": [1, 1, 1, 1]}, "offsets": {"_FirstTex": [0, 0]}}
 
+#include <functional>
+#include <string>
+
+#include "platform/art/image.h"
+
 namespace cadence {
 
+class AssetSource;
 class Registry;
 
 /// Adds PhysicsBody, BoxCollider, Camera, SpriteDisplay, LineDisplay, Trail, ParticleEmitter,
@@ -24,5 +27,12 @@ class Registry;
 void RegisterPlatformComponents(Registry& registry);
 /// Registers the "picture", "texture" and "material" asset record types (once per process).
 void RegisterPlatformAssets();
+
+/// Draws the picture of an asset record with "art": given the record and its "size" (pixels,
+/// 1..4096, checked before the call). std::out_of_range and std::invalid_argument fail the load at
+/// the record.
+using PictureDrawer = std::function<art::Image(const AssetSource& source, int sizePx)>;
+/// Makes "art": `name` draw with `draw` (a later call for the same name replaces it).
+void RegisterPictureArt(const std::string& name, PictureDrawer draw);
 
 }  // namespace cadence

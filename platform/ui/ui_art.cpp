@@ -6,15 +6,13 @@
 
 namespace cadence::ui_art {
 
-namespace {
-std::shared_ptr<Sprite> ToSprite(const art::Image& image, const char* name) {
+std::shared_ptr<Sprite> SpriteFromImage(const art::Image& image, const char* name) {
     auto texture = Texture::FromPixels(image.width, image.height, image.pixels, name);
     if (!texture) return nullptr;
     auto sprite = Sprite::Create(texture, 100);
     sprite->name = name;
     return sprite;
 }
-}  // namespace
 
 std::shared_ptr<Sprite> RoundedPanel(int radiusPx, float outlinePx) {
     radiusPx = std::max(1, radiusPx);
@@ -28,7 +26,7 @@ std::shared_ptr<Sprite> RoundedPanel(int radiusPx, float outlinePx) {
     } else {
         c.Fill(panel, art::Color{1, 1, 1, 1});
     }
-    return ToSprite(c.ToImage(), "ui/rounded-panel");
+    return SpriteFromImage(c.ToImage(), "ui/rounded-panel");
 }
 
 SliceBorder RoundedBorder(int radiusPx) {
@@ -43,7 +41,7 @@ std::shared_ptr<Sprite> Disc(int sizePx) {
     c.Shadow(disc, art::Color{0, 0, 0, 0.35f}, 0.04f, {0, 0.02f});
     c.Fill(disc, art::Color{0.82f, 0.84f, 0.88f, 1});
     c.Fill(disc.Grown(-0.05f), art::Color{1, 1, 1, 1});
-    return ToSprite(c.ToImage(), "ui/disc");
+    return SpriteFromImage(c.ToImage(), "ui/disc");
 }
 
 std::shared_ptr<Sprite> CheckMark(int sizePx) {
@@ -51,11 +49,7 @@ std::shared_ptr<Sprite> CheckMark(int sizePx) {
     art::Canvas c(sizePx, sizePx, static_cast<float>(sizePx));
     c.Fill(art::Shape::Polyline({{0.2f, 0.52f}, {0.42f, 0.74f}, {0.8f, 0.28f}}, 0.14f),
            art::Color{1, 1, 1, 1});
-    return ToSprite(c.ToImage(), "ui/check");
-}
-
-std::shared_ptr<Sprite> Icon(art::IconKind kind, int sizePx) {
-    return ToSprite(art::Icon(kind, std::max(1, sizePx)), "ui/icon");
+    return SpriteFromImage(c.ToImage(), "ui/check");
 }
 
 }  // namespace cadence::ui_art

@@ -4,7 +4,7 @@
 // nine-sliced.
 #include <memory>
 
-#include "platform/art/pictures.h"
+#include "platform/art/image.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/image.h"
 
@@ -19,7 +19,7 @@ SliceBorder RoundedBorder(int radiusPx);
 std::shared_ptr<Sprite> Disc(int sizePx);
 /// A white check mark, sizePx square.
 std::shared_ptr<Sprite> CheckMark(int sizePx);
-/// One of the game's icons, sizePx square.
-std::shared_ptr<Sprite> Icon(art::IconKind kind, int sizePx);
+/// A sprite of `image` at 100 pixels per unit, named `name` (nullptr when the texture cannot be made).
+std::shared_ptr<Sprite> SpriteFromImage(const art::Image& image, const char* name);
 
 }  // namespace cadence::ui_art

@@ -1,6 +1,7 @@
 #include <fstream>
 #include <set>
 
+#include "art/picture_names.h"
 #include "data/asset_types.h"
 #include "data/character_appearance.h"
 #include "platform/content/content.h"
@@ -17,6 +18,7 @@ class ShippedSkins : public DataTest {
   protected:
     ShippedSkins() {
         RegisterPlatformAssets();
+        art::RegisterGamePictures();
         RegisterDataAssets();
     }
 };
@@ -86,6 +88,7 @@ class AssetErrors : public DataTest {
   protected:
     AssetErrors() {
         RegisterPlatformAssets();
+        art::RegisterGamePictures();
         RegisterDataAssets();
         std::filesystem::create_directories(folder / "content" / "assets");
         Content::SetRoot(folder / "content");

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "art/picture_names.h"
 #include "data/asset_types.h"
 #include "gameplay/camera_follow.h"
 #include "gameplay/character.h"
@@ -43,6 +44,7 @@ class LevelContentFixture : public ::testing::Test {
         DataFolder::Set(folder);
         Log::SetEcho(false);
         RegisterPlatformAssets();
+        art::RegisterGamePictures();
         RegisterDataAssets();
         RegisterAnimAssets();
         Content::Install(LevelRegistry());

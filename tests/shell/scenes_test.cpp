@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "art/picture_names.h"
 #include "data/asset_types.h"
 #include "data/character_appearance.h"
 #include "data/game_loader.h"
@@ -44,6 +45,7 @@ class SceneTest : public ShellTest {
     void Install() {
         RegisterDataAssets();
         RegisterPlatformAssets();  // pictures and materials  // the skin pack and the skin material of the start-up scene
+        art::RegisterGamePictures();
         RegisterShellAssets();
         Content::Install(SceneRegistry());
         Screen::SetSize(1280, 720);

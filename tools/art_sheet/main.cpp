@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/art/pictures.h"
+#include "art/pictures.h"
 #include "platform/art/raster.h"
 
 #pragma GCC diagnostic push

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/art/pictures.h"
+#include "art/pictures.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "platform/ui/layout_group.h"
@@ -56,7 +56,7 @@ struct Builder {
         auto* b = back->gameObject().AddComponent<Button>();
         b->targetGraphic = back;
         Img(name + " icon", back->transform(), {-size.x * 0.5f + 40, 0}, {48, 48}, kWhite,
-            ui_art::Icon(icon, 48));
+            ui_art::SpriteFromImage(art::Icon(icon, 48), "ui/icon"));
         Label(name + " label", back->transform(), {24, 0}, {size.x - 80, size.y}, text, 30, kWhite,
               TextAnchor::MiddleCenter, true);
         return b;
@@ -185,7 +185,8 @@ ControlsScreen BuildControlsScreen() {
         Image* tile = b.Img("level" + std::to_string(i + 1), grid->transform(), {0, 0}, {1, 1},
                             locked ? Color{0.4f, 0.42f, 0.5f, 1} : Color{0.55f, 0.36f, 0.9f, 1}, b.pill, 16);
         if (locked) {
-            b.Img("lock", tile->transform(), {0, 0}, {48, 48}, kWhite, ui_art::Icon(art::IconKind::Lock, 48));
+            b.Img("lock", tile->transform(), {0, 0}, {48, 48}, kWhite,
+                  ui_art::SpriteFromImage(art::Icon(art::IconKind::Lock, 48), "ui/icon"));
         } else {
             b.Label("n", tile->transform(), {0, 0}, {140, 75}, std::to_string(i + 1), 40, kWhite,
                     TextAnchor::MiddleCenter, true);

@@ -1,4 +1,4 @@
-#include "platform/art/pictures.h"
+#include "art/pictures.h"
 
 namespace cadence::art {
 

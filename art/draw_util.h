@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/art/pictures.h"
+#include "art/pictures.h"
 #include "platform/art/raster.h"
 
 namespace cadence::art::detail {

@@ -2,7 +2,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/art/draw_util.h"
+#include "art/draw_util.h"
 
 namespace cadence::art {
 

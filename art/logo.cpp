@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "platform/art/draw_util.h"
+#include "art/draw_util.h"
 
 namespace cadence::art {
 

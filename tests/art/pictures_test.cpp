@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/art/pictures.h"
+#include "art/pictures.h"
 #include "tests/platform/art/art_test_util.h"
 
 namespace cadence::art {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "art/picture_names.h"
 #include "platform/content/assets.h"
 #include "platform/content/content.h"
 #include "platform/harness/harness.h"
@@ -27,6 +28,7 @@ protected:
         static bool once = [] {
             RegisterPlatformComponents(Registry::Global());
             RegisterPlatformAssets();
+            art::RegisterGamePictures();
             return true;
         }();
         (void)once;

@@ -1,7 +1,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "platform/art/draw_util.h"
+#include "art/draw_util.h"
 
 namespace cadence::art {
 
