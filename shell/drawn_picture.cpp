@@ -11,6 +11,7 @@
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
 #include "platform/ui/image.h"
+#include "shell/screen_icons.h"
 #include "shell/shell_art.h"
 
 namespace cadence {
@@ -47,6 +48,7 @@ art::Image DrawWhole(const DrawnPicture& p) {
     if (kind == "icon") {
         for (const auto& [name, value] : art::IconNames())
             if (p.icon == name) return art::Icon(value, Checked(p.size, "size"));
+        if (auto screenIcon = shell_art::ScreenIcon(p.icon, Checked(p.size, "size"))) return *screenIcon;
         throw std::invalid_argument("unknown icon '" + p.icon + "'");
     }
     throw std::invalid_argument("unknown picture '" + kind +

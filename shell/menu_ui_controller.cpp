@@ -3,6 +3,7 @@
 #include "ads/ads_launcher.h"
 #include "platform/content/registry.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "shell/dont_destroy_audio_source.h"
 
 namespace cadence {
@@ -19,7 +20,13 @@ void Menu_UI_Controller::Start() {
 
 void Menu_UI_Controller::LoadScene(std::string sceneName) {
     if (auto* music = DontDestroyAudioSource::BGAudioSource()) music->ClickButton();
-    Engine::Current().LoadScene(sceneName);
+    Engine& engine = Engine::Current();
+    // A screen that this build does not have yet keeps the player on the menu.
+    if (!engine.HasScene(sceneName)) {
+        Log::Error("Menu: the screen '" + sceneName + "' is not in this build; staying on the menu");
+        return;
+    }
+    engine.LoadScene(sceneName);
 }
 
 void Menu_UI_Controller::Exit() {

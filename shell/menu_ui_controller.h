@@ -13,7 +13,8 @@ class Menu_UI_Controller : public ComponentBase<Menu_UI_Controller> {
     CADENCE_TYPE(Menu_UI_Controller);
 
     void Start() override;
-    /// The click sound, then the named scene (the buttons give the name).
+    /// The click sound, then the named scene (the buttons give the name); a name the build has
+    /// no scene for is logged and the menu stays.
     void LoadScene(std::string sceneName);
     /// Quits the application.
     void Exit();

@@ -1004,6 +1004,14 @@ void Content::Install(const Registry& registry) {
             return false;
         }
     });
+    engine.SetSceneProbe([](const std::string& name) {
+        try {
+            CheckPath(name, "scene name");
+        } catch (const ContentError&) {
+            return false;
+        }
+        return std::filesystem::exists(Root() / "scenes" / (name + ".json"));
+    });
     if (std::filesystem::exists(Root() / "build-list.json")) engine.SetBuildList(LoadBuildList());
 }
 

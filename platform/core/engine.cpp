@@ -415,10 +415,21 @@ bool Engine::LoadSceneNow(const std::string& name, std::string& error) {
     return BuildScene(name, index, error);
 }
 
+bool Engine::HasScene(const std::string& name) const {
+    if (builders_.count(name) != 0) return true;
+    if (!loader_) return false;
+    return !probe_ || probe_(name);
+}
+
 void Engine::PerformSceneLoad() {
     if (!pendingLoad_) return;
     std::string name = *pendingLoad_;
     pendingLoad_.reset();
+    // Tearing the old scene down for a name nobody can build would leave the player on nothing.
+    if (!HasScene(name)) {
+        Log::Error("no scene named '" + name + "'; staying on '" + activeScene_.name + "'");
+        return;
+    }
     std::string error;
     if (!LoadSceneNow(name, error)) Log::Error("scene load failed: " + error);
 }

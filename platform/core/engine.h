@@ -109,6 +109,12 @@ public:
     void RegisterSceneBuilder(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
     /// Fallback for names without a builder (the content loader reads scene files).
     void SetSceneLoader(SceneBuilder loader) { loader_ = std::move(loader); }
+    /// Tells the loader's scenes apart from names it has none for (the content loader: is there a
+    /// scene file); without a probe every name is handed to the loader.
+    void SetSceneProbe(std::function<bool(const std::string& name)> probe) { probe_ = std::move(probe); }
+    /// True when `name` has a builder, or the loader has it. A load of a name that is not there
+    /// is refused and logged, and the current scene stays.
+    bool HasScene(const std::string& name) const;
     /// Loads at the end of the frame: destroys the old scene's objects except those kept on load.
     void LoadScene(const std::string& name);
     void LoadScene(int buildIndex);
@@ -180,6 +186,7 @@ private:
     std::vector<std::string> buildList_;
     std::unordered_map<std::string, SceneBuilder> builders_;
     SceneBuilder loader_;
+    std::function<bool(const std::string&)> probe_;
     std::optional<std::string> pendingLoad_;
     SceneInfo activeScene_;
 

@@ -10,6 +10,7 @@
 #include "platform/audio/audio_player.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/kit/kit.h"
 #include "platform/render/renderer.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui.h"
 #include "shell/dont_destroy_audio_source.h"
+#include "shell/menu_ui_controller.h"
 #include "shell/register.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -162,6 +164,28 @@ TEST_F(SceneTest, TheSettingsScreenShowsAndSavesTheSavedValues) {
     EXPECT_EQ(SavedSettings()->backGroundMusicVolume, 0.0f);
     retry->SetIsOn(true);
     EXPECT_TRUE(SavedSettings()->autoRetry);
+}
+
+TEST_F(SceneTest, TheMenuButtonsNameTheirScreensAndAMissingOneKeepsTheMenu) {
+    StartToMenu();
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Play", "LevelSelect"}, {"Shop", "Shop"}, {"Editor", "Editor"}, {"More Games", "MoreGames"}, {"Settings", "Settings"}};
+    for (const auto& [button, scene] : buttons) {
+        Button* b = On<Button>(button);
+        ASSERT_NE(b, nullptr) << button;
+        ASSERT_EQ(b->onClick.bindings.size(), 1u) << button;
+        EXPECT_EQ(b->onClick.bindings[0].operation, "LoadScene") << button;
+        EXPECT_EQ(std::get<std::string>(b->onClick.bindings[0].argument), scene) << button;
+    }
+    // A screen this build lacks: the menu stays, whole, and says why.
+    Log::Clear();
+    auto* menu = engine().FindObjectOfType<Menu_UI_Controller>();
+    ASSERT_NE(menu, nullptr);
+    menu->LoadScene("NoSuchScreen");
+    h.Frame(kFrame);
+    EXPECT_EQ(engine().activeScene().name, "Menu");
+    EXPECT_NE(engine().Find("Play"), nullptr);
+    EXPECT_TRUE(Log::Contains("Menu: the screen 'NoSuchScreen' is not in this build; staying on the menu"));
 }
 
 TEST_F(SceneTest, ALaterLaunchShowsTheMenuInTheSavedLanguage) {

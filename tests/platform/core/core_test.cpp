@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/harness/harness.h"
 #include "recorder.h"
@@ -245,6 +246,37 @@ TEST(Scenes, FailedBuildLeavesNothingHalfMade) {
     h.Frame();
     EXPECT_EQ(h.engine().Find("half"), nullptr);
     EXPECT_FALSE(h.engine().LoadSceneNow("Nowhere", error));
+}
+
+TEST(Scenes, ALoadOfAMissingSceneKeepsTheCurrentOne) {
+    Harness h;
+    h.engine().RegisterSceneBuilder("One", [](const std::string&, std::string&) {
+        Engine::Current().CreateObject("one-thing");
+        return true;
+    });
+    std::string error;
+    ASSERT_TRUE(h.engine().LoadSceneNow("One", error)) << error;
+    // A file loader answers for the names its probe knows.
+    h.engine().SetSceneLoader([](const std::string&, std::string&) {
+        Engine::Current().CreateObject("from-file");
+        return true;
+    });
+    h.engine().SetSceneProbe([](const std::string& name) { return name == "OnDisk"; });
+    EXPECT_TRUE(h.engine().HasScene("One"));
+    EXPECT_TRUE(h.engine().HasScene("OnDisk"));
+    EXPECT_FALSE(h.engine().HasScene("Shop"));
+
+    Log::Clear();
+    h.engine().LoadScene("Shop");
+    h.Frame();
+    EXPECT_EQ(h.engine().activeScene().name, "One");
+    EXPECT_NE(h.engine().Find("one-thing"), nullptr) << "the scene shown stays whole";
+    EXPECT_TRUE(Log::Contains("no scene named 'Shop'; staying on 'One'"));
+
+    h.engine().LoadScene("OnDisk");
+    h.Frame();
+    EXPECT_EQ(h.engine().activeScene().name, "OnDisk");
+    EXPECT_NE(h.engine().Find("from-file"), nullptr);
 }
 
 TEST(Time, FixedStepsFollowScaledTime) {
