@@ -19,6 +19,7 @@
 #include "platform/kit/kit.h"
 #include "platform/ui/ui.h"
 #include "presentation/register.h"
+#include "editor/register.h"
 #include "shell/register.h"
 #endif
 #if CADENCE_APP_WITH_AUDIO
@@ -45,12 +46,14 @@ const Registry& GameRegistry() {
         RegisterCameraAndBackdropComponents(*r);
         RegisterLevelPauseInput(*r);
         RegisterPresentationComponents(*r);
+        RegisterEditorComponents(*r);
         RegisterDataAssets();
         RegisterPlatformAssets();  // after the data store's: its material records are the fuller ones
         art::RegisterGamePictures();
         RegisterAnimAssets();
         RegisterShellAssets();
         RegisterPresentationAssets();
+        RegisterEditorAssets();
         return r;
     }();
     return *registry;

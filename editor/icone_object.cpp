@@ -2,6 +2,7 @@
 
 #include "editor/level_redactor_ui_controller.h"
 #include "platform/render/sprite_display.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
 
@@ -26,13 +27,19 @@ void IconeObject::InitIcone(LevelRedactor_UI_Controller* levelRedactor, const st
 }
 
 void IconeObject::InitTrigger(LevelRedactor_UI_Controller* levelRedactor) {
-    auto* receiver = GetComponent<PointerEventReceiver>();
-    if (!receiver) receiver = gameObject().AddComponent<PointerEventReceiver>();
     Ref<LevelRedactor_UI_Controller> controller = levelRedactor;
     const int index = index_;
-    receiver->AddListener(PointerEventType::PointerClick, [controller, index]() {
+    auto choose = [controller, index]() {
         if (LevelRedactor_UI_Controller* c = controller.get()) c->SelectObject(index);
-    });
+    };
+    // A button frame takes the keyboard and gamepad too; otherwise a pointer-event hub.
+    if (auto* frame = GetComponent<Button>()) {
+        frame->onClick.AddListener(choose);
+        return;
+    }
+    auto* receiver = GetComponent<PointerEventReceiver>();
+    if (!receiver) receiver = gameObject().AddComponent<PointerEventReceiver>();
+    receiver->AddListener(PointerEventType::PointerClick, choose);
 }
 
 void IconeObject::Activate() {

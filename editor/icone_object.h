@@ -7,6 +7,7 @@
 #include "platform/content/registry.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/ui/image.h"
 
 namespace cadence {
 

@@ -23,6 +23,7 @@
 #include "presentation/world_object.h"
 
 namespace cadence {
+using namespace culture;
 
 CADENCE_COMPONENT(LevelRedactor_UI_Controller, "LevelRedactor_UI_Controller", Component) {
     using C = LevelRedactor_UI_Controller;
@@ -59,6 +60,7 @@ CADENCE_COMPONENT(LevelRedactor_UI_Controller, "LevelRedactor_UI_Controller", Co
     t.Operation("ShowTab", &C::ShowTab);
     t.Operation("SwitchTab", &C::SwitchTab);
     t.Operation("SelectObject", static_cast<void (C::*)(int)>(&C::SelectObject));
+    t.Operation("StopPlacing", &C::StopPlacing);
     t.Operation("PageLeft", &C::PageLeft);
     t.Operation("PageRight", &C::PageRight);
     t.Operation("DeselectObject", &C::DeselectObject);
@@ -200,6 +202,14 @@ void LevelRedactor_UI_Controller::SelectObject(int index) {
     currentIconeObject_ = index;
 }
 
+void LevelRedactor_UI_Controller::StopPlacing() {
+    const int place = currentIconeObject_ - startIndex_;
+    if (place >= 0 && place < static_cast<int>(iconeObjects_.size())) {
+        if (IconeObject* icon = iconeObjects_[static_cast<size_t>(place)].get()) icon->Deactivate();
+    }
+    isRedact_ = false;
+}
+
 void LevelRedactor_UI_Controller::PageRight() {
     const int n = static_cast<int>(allMarkedObjects_.size());
     if (endIndex_ == n - 1) {
@@ -243,6 +253,7 @@ WorldObject* LevelRedactor_UI_Controller::PlaceTemplate(const TemplateRef& objec
     made->transform().SetPosition(Vec3{snapped.x, snapped.y, 0});
     auto* selector = made->AddComponent<ObjectSelector>();
     selector->Initialize(this);
+    selector->templatePath = objectTemplate.path();
     return made->GetComponent<WorldObject>();
 }
 
@@ -267,7 +278,9 @@ SceneObject* LevelRedactor_UI_Controller::CreateSceneObject(const TemplateRef& o
     SceneObject* original = objectTemplate.get();
     if (!original) return nullptr;
     SceneObject* made = Engine::Current().Instantiate(*original);
-    made->AddComponent<ObjectSelector>()->Initialize(this);
+    auto* selector = made->AddComponent<ObjectSelector>();
+    selector->Initialize(this);
+    selector->templatePath = objectTemplate.path();
     return made;
 }
 

@@ -12,6 +12,15 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+// Complete types: copies (instantiation) copy the handles.
+#include "platform/render/camera.h"
+#include "platform/render/sprite_display.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/text_label.h"
+#include "presentation/world_object.h"
+#include "editor/icone_object.h"
 
 namespace cadence {
 
@@ -62,6 +71,8 @@ class LevelRedactor_UI_Controller : public ComponentBase<LevelRedactor_UI_Contro
     /// ShowTab, LoadMarkedObjects and UpdateIconeObjects: what the tab buttons do.
     void SwitchTab(int tab);
     void SelectObject(int index);
+    /// Taps place nothing until a palette object is chosen again (Escape).
+    void StopPlacing();
     void PageLeft();
     void PageRight();
 

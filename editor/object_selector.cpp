@@ -9,7 +9,7 @@
 
 namespace cadence {
 
-CADENCE_COMPONENT(ObjectSelector, "ObjectSelector", Component) {}
+CADENCE_COMPONENT(ObjectSelector, "ObjectSelector", Component) { t.Field("templatePath", &ObjectSelector::templatePath); }
 
 void ObjectSelector::Initialize(LevelRedactor_UI_Controller* levelRedactor) { levelRedactor_ = levelRedactor; }
 

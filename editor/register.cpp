@@ -1,6 +1,8 @@
 #include "editor/register.h"
 
 #include "editor/block.h"
+#include "editor/editor_grid.h"
+#include "editor/editor_session.h"
 #include "editor/icone_object.h"
 #include "editor/level_redactor.h"
 #include "editor/level_redactor_camera.h"
@@ -14,6 +16,8 @@ namespace cadence {
 
 void RegisterEditorComponents(Registry& registry) {
     registry.Add<Block>();
+    registry.Add<EditorGrid>();
+    registry.Add<EditorSession>();
     registry.Add<IconeObject>();
     registry.Add<LevelRedactor>();
     registry.Add<LevelRedactorCamera>();

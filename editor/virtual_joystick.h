@@ -9,6 +9,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
 
 namespace cadence {

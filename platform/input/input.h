@@ -11,7 +11,11 @@ union SDL_Event;
 
 namespace cadence {
 
-enum class Key { Space, Up, Down, Left, Right, Escape, Return, Backspace, Delete, Home, End, Tab, F12, Count };
+enum class Key {
+    Space, Up, Down, Left, Right, Escape, Return, Backspace, Delete, Home, End, Tab, F12,
+    Shift, W, A, S, D, Z, Y, Control,  // the editor's pan keys and shortcuts (either side)
+    Count
+};
 enum class PadButton { A, Start, Count };
 
 /// Input as seen by this frame. Positions are screen pixels, origin at the top left.
@@ -34,6 +38,9 @@ public:
     /// Back / pause: Escape or the gamepad's Start.
     static bool GetPauseDown();
 
+    /// Mouse wheel movement this frame: positive away from the player (scroll up), in notches.
+    static float wheelDelta();
+
     /// Text typed this frame (for text fields).
     static const std::string& textInput();
 
@@ -45,6 +52,7 @@ public:
     static void InjectKey(Key k, bool down);
     static void InjectButton(PadButton b, bool down);
     static void InjectText(const std::string& utf8);
+    static void InjectWheel(float notches);
 
     /// Feeds one SDL event (the window loop).
     static void HandleSdlEvent(const SDL_Event& event);
@@ -59,7 +67,7 @@ public:
 class InputSystem : public EngineSystem {
 public:
     struct Event {
-        enum Kind { Pointer, Move, KeyEv, Button, Text } kind;
+        enum Kind { Pointer, Move, KeyEv, Button, Text, Wheel } kind;
         bool down = false;
         Vec2 position{};
         int code = 0;
@@ -77,6 +85,7 @@ public:
     bool padsDown[static_cast<int>(PadButton::Count)] = {};
     bool padsUp[static_cast<int>(PadButton::Count)] = {};
     std::string text;
+    float wheel = 0;
     int touchFinger = -1;  // the finger that acts as the pointer
     std::function<bool(Vec2)> pressFilter;
     bool swallowing = false;  // a filtered press is down: its release is swallowed too
