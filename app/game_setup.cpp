@@ -10,6 +10,7 @@
 #if CADENCE_APP_WITH_GAME
 #include "art/picture_names.h"
 #include "data/asset_types.h"
+#include "data/shop/register.h"
 #include "gameplay/camera_follow.h"
 #include "gameplay/character.h"
 #include "gameplay/level_pause_input.h"
@@ -42,6 +43,7 @@ const Registry& GameRegistry() {
         RegisterUIComponents(*r);
         RegisterAnimComponents(*r);
         RegisterShellComponents(*r);
+        RegisterShopComponents(*r);
         RegisterCharacterComponents(*r);
         RegisterCameraAndBackdropComponents(*r);
         RegisterLevelPauseInput(*r);
@@ -53,7 +55,11 @@ const Registry& GameRegistry() {
         RegisterAnimAssets();
         RegisterShellAssets();
         RegisterPresentationAssets();
+<<<<<<< HEAD
         RegisterEditorAssets();
+=======
+        RegisterShopAssets();
+>>>>>>> main
         return r;
     }();
     return *registry;

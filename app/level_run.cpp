@@ -1,5 +1,6 @@
 #include "app/level_run.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gameplay/character.h"
@@ -112,6 +113,7 @@ bool LevelRun::Start(const std::string& scene, std::string& error) {
     }
     if (!engine.LoadSceneNow(name, error)) return false;
     startTime_ = engine.time().time;
+    startUnscaled_ = engine.time().unscaledTime;
     auto& trace = engine.System<TraceSystem>();
     trace.startTime = startTime_;
     trace.file = trace_;
@@ -150,6 +152,29 @@ void LevelRun::OnCharacterEvent() {
     result_.seconds = levelTime();
 }
 
+bool LevelRun::SetKeys(const std::vector<std::pair<double, std::string>>& keys, std::string& error) {
+    static const std::vector<std::pair<std::string, int>> names = {
+        {"Up", static_cast<int>(Key::Up)},         {"Down", static_cast<int>(Key::Down)},
+        {"Left", static_cast<int>(Key::Left)},     {"Right", static_cast<int>(Key::Right)},
+        {"Tab", static_cast<int>(Key::Tab)},       {"Return", static_cast<int>(Key::Return)},
+        {"Space", static_cast<int>(Key::Space)},   {"Escape", static_cast<int>(Key::Escape)},
+        {"P", static_cast<int>(Key::P)},           {"pad-A", -1 - static_cast<int>(PadButton::A)},
+        {"pad-B", -1 - static_cast<int>(PadButton::B)}, {"pad-Start", -1 - static_cast<int>(PadButton::Start)},
+    };
+    keys_.clear();
+    nextKey_ = 0;
+    for (const auto& [seconds, name] : keys) {
+        auto it = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == name; });
+        if (it == names.end()) {
+            error = "unknown key '" + name + "'";
+            return false;
+        }
+        keys_.push_back({seconds, it->second});
+    }
+    std::stable_sort(keys_.begin(), keys_.end(), [](const KeyPress& a, const KeyPress& b) { return a.seconds < b.seconds; });
+    return true;
+}
+
 double LevelRun::levelTime() const { return Engine::Current().time().time - startTime_; }
 
 void LevelRun::Frame() {
@@ -171,6 +196,23 @@ void LevelRun::Frame() {
         Input::InjectKey(Key::Escape, false);
         pauseReleasePending_ = false;
     }
+    auto inject = [](int key, bool down) {
+        if (key >= 0) {
+            Input::InjectKey(static_cast<Key>(key), down);
+        } else {
+            Input::InjectButton(static_cast<PadButton>(-1 - key), down);
+        }
+    };
+    for (int key : keysDown_) inject(key, false);
+    keysDown_.clear();
+    const double real = engine.time().unscaledTime - startUnscaled_ + kFrameSeconds;
+    while (nextKey_ < keys_.size() && keys_[nextKey_].seconds <= real + 1e-9) {
+        const int key = keys_[nextKey_].key;
+        if (std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end()) break;  // again next frame
+        ++nextKey_;
+        inject(key, true);
+        keysDown_.push_back(key);
+    }
     engine.Frame(kFrameSeconds);
     if (engine.activeScene().name.empty()) return;
     Watch();  // a reload brings a new character
@@ -190,7 +232,8 @@ void LevelRun::PlayUntil(double seconds) {
         const double before = levelTime();
         Frame();
         if (levelTime() <= before) {
-            if (++guard > 30) break;  // half a second of frames while paused is enough to show it
+            // Half a second of frames while paused is enough to show it, once every key is pressed.
+            if (++guard > 30 && nextKey_ >= keys_.size() && keysDown_.empty()) break;
         }
     }
 }

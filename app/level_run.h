@@ -38,6 +38,10 @@ public:
     void SetTaps(std::vector<TapEvent> taps) { taps_ = std::move(taps); }
     /// Presses the pause key once the level time reaches `seconds`.
     void SetPauseAt(double seconds) { pauseAt_ = seconds; }
+    /// Keys to press for one frame each, at seconds of real time since the scene started: names
+    /// Up Down Left Right Tab Return Space Escape P, pad-A pad-B pad-Start. False with error on an
+    /// unknown name.
+    bool SetKeys(const std::vector<std::pair<double, std::string>>& keys, std::string& error);
     /// Writes "step,time,x,y,rotation,mode" once per physics step.
     bool SetTrace(const std::filesystem::path& file, std::string& error);
 
@@ -58,6 +62,14 @@ private:
     std::vector<TapEvent> taps_;
     size_t nextTap_ = 0;
     std::optional<double> pauseAt_;
+    struct KeyPress {
+        double seconds;
+        int key;  // a Key, or -1 - PadButton
+    };
+    std::vector<KeyPress> keys_;
+    size_t nextKey_ = 0;
+    std::vector<int> keysDown_;  // released on the next frame
+    double startUnscaled_ = 0;
     bool pauseReleasePending_ = false;
     double startTime_ = 0;
     RunResult result_;

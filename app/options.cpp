@@ -110,6 +110,28 @@ const std::vector<OptionSpec>& OptionTable() {
              o.pauseAt = s;
              return true;
          }},
+        {"--keys", "LIST",
+         "headless: keys to press, NAME@SECONDS separated by commas (seconds of real time since the scene "
+         "started; names: Up Down Left Right Tab Return Space Escape P, pad-A pad-B pad-Start)",
+         [](AppOptions& o, const std::string& v, std::string& e) {
+             size_t from = 0;
+             while (from <= v.size()) {
+                 size_t comma = v.find(',', from);
+                 if (comma == std::string::npos) comma = v.size();
+                 const std::string item = v.substr(from, comma - from);
+                 const size_t at = item.find('@');
+                 char* end = nullptr;
+                 const std::string when = at == std::string::npos ? "" : item.substr(at + 1);
+                 const double s = std::strtod(when.c_str(), &end);
+                 if (at == 0 || at == std::string::npos || when.empty() || *end != '\0' || !(s >= 0) || s > 3600) {
+                     e = "--keys needs NAME@SECONDS items, not '" + item + "'";
+                     return false;
+                 }
+                 o.keys.emplace_back(s, item.substr(0, at));
+                 from = comma + 1;
+             }
+             return true;
+         }},
         {"--trace", "FILE", "headless: with --play, write step,time,x,y,rotation,mode per physics step",
          [](AppOptions& o, const std::string& v, std::string& e) {
              if (!NonEmpty("--trace", v, e)) return false;
@@ -156,7 +178,7 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
 
 bool CheckOptions(const AppOptions& o, std::string& error) {
     const bool headlessWork = o.playLevel || o.screenshotScene || o.tapScript || o.outFile || o.atSeconds ||
-                              o.traceFile || o.pauseAt;
+                              o.traceFile || o.pauseAt || !o.keys.empty();
     if (headlessWork && !o.headless) {
         error = "--play, --taps, --screenshot, --at, --trace and --out need --headless";
         return false;

@@ -33,8 +33,8 @@ struct Palette {
 
 // ---- character skins ----
 
-inline constexpr int kSquareSkinCount = 8;
-inline constexpr int kAircraftSkinCount = 6;
+inline constexpr int kSquareSkinCount = 12;
+inline constexpr int kAircraftSkinCount = 8;
 
 /// The colour pair of skin `index` (square and aircraft alike): the body colour and the accent,
 /// e.g. for the skin's trail and particles. Throws std::out_of_range for an unknown index.

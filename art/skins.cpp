@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "art/draw_util.h"
+#include "art/skin_designs.h"
 
 namespace cadence::art {
 
@@ -21,6 +22,10 @@ const std::array<SkinColors, kSquareSkinCount>& Pairs() {
         {Color::Hex(0xe83a3a), Color::Hex(0xe6e9f2)},  // robot
         {Color::Hex(0x4d7cff), Color::Hex(0xffffff)},  // target
         {Color::Hex(0x9b5cff), Color::Hex(0xc6ff4d)},  // cyclops
+        {Color::Hex(0x5f6d94), Color::Hex(0xffc23c)},  // ninja
+        {Color::Hex(0xa8764f), Color::Hex(0xfff0d9)},  // cat
+        {Color::Hex(0xd8eeff), Color::Hex(0x4a86e8)},  // frost
+        {Color::Hex(0xb8f03c), Color::Hex(0x27331a)},  // storm
     }};
     return pairs;
 }
@@ -126,6 +131,7 @@ void DrawSquareFace(Canvas& c, int index, const SkinColors& col, const Shape& bo
             break;
         }
         default:
+            detail::DrawLaterSquareFace(c, index, col, body, o);
             break;
     }
 }
@@ -263,6 +269,7 @@ void DrawAircraft(Canvas& c, int index, const SkinColors& col, float o) {
             break;
         }
         default:
+            detail::DrawLaterAircraft(c, index, col, o);
             break;
     }
 }

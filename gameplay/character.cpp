@@ -158,6 +158,7 @@ void Character::SetGameMode(GameMode mode) {
 }
 
 void Character::OnDead() {
+    attemptOver_ = true;
     DisableAllGameModes();
     if (renderer) renderer->SetEnabled(false);
     if (deadEffect) deadEffect->SetActive(true);
@@ -172,7 +173,8 @@ void Character::OnDead() {
 }
 
 void Character::OnTriggerEnter(Collider& other) {
-    if (!other.CompareTag("EndGame")) return;
+    if (!other.CompareTag("EndGame") || attemptOver_) return;
+    attemptOver_ = true;
     DisableAllGameModes();
     if (rb) rb->SetVelocity({0, 0});
     DeathEvent.Invoke();
@@ -188,12 +190,22 @@ void Character::OnTriggerEnter(Collider& other) {
 }
 
 void Character::OnPausePressed(bool enable) {
+    if (attemptOver_) return;  // a pause or a lost focus after the end must not revive the mode
     if (enable) {
+        if (!paused_ && rb) {
+            pausedVelocity_ = rb->velocity();
+            rb->SetVelocity({0, 0});  // held where it is, whatever the clock does
+        }
+        paused_ = true;
         if (playerController) playerController->SetEnabled(false);
         if (airCraftController) airCraftController->SetEnabled(false);
         if (squareCollider) squareCollider->SetEnabled(false);
         if (rotatorController) rotatorController->SetEnabled(false);
     } else {
+        // The mode starts again from the body's speed at the pause (mid-jump stays mid-jump),
+        // however long the pause was and whatever steps ran during it.
+        if (paused_ && rb) rb->SetVelocity(pausedVelocity_);
+        paused_ = false;
         InitGameMode();
     }
 }

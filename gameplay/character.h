@@ -66,8 +66,11 @@ class Character : public ComponentBase<Character>, public CharacterAppearance {
     void DisableAllGameModes();
     void SetGameMode(GameMode mode);
     void OnDead();
-    /// true: stops the mode's movement; false: restarts the current mode.
+    /// true: stops the mode's movement; false: restarts the current mode at the speed the body
+    /// had when paused. Refused once a death or the end zone ended the attempt.
     void OnPausePressed(bool enable);
+    /// A death or the end zone ended this attempt: nothing brings the mode back.
+    bool attemptOver() const { return attemptOver_; }
     void SetDirection();
     void ApplyDirection();
 
@@ -79,6 +82,9 @@ class Character : public ComponentBase<Character>, public CharacterAppearance {
 
     std::shared_ptr<Settings> settings;
     Ref<Transform> player;
+    bool attemptOver_ = false;
+    bool paused_ = false;
+    Vec2 pausedVelocity_{0, 0};
 };
 
 /// Registers the character, its controllers, the pads and the level-play stand-ins.

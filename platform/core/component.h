@@ -15,6 +15,8 @@ struct Collision;
 /// OnEnable, Start (once, before the first frame call), then FixedUpdate per physics step,
 /// Update and LateUpdate per frame, contact/trigger and visibility calls, OnDisable, OnDestroy.
 /// Contact and trigger calls reach disabled components too: check enabled() where it matters.
+/// An exception out of any of these calls is caught by the engine at that call, logged once with
+/// the object's and the component's names, and the component is switched off for good.
 class Component : public EngineObject {
 public:
     Component() = default;
@@ -31,6 +33,8 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy() && awoken_; }
+    /// One of its lifecycle calls threw: it stays switched off (SetEnabled(true) is ignored).
+    bool faulted() const { return faulted_; }
 
     template <class T>
     T* GetComponent() const {
@@ -76,6 +80,7 @@ private:
     bool startQueued_ = false;
     bool live_ = false;  // OnEnable ran and OnDisable has not
     bool destroyPending_ = false;
+    bool faulted_ = false;
     size_t liveIndex_ = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cxxabi.h>
+#include <cstdlib>
 
 #include "platform/core/log.h"
 #include "platform/core/scheduler.h"
@@ -197,7 +199,7 @@ void Engine::ActivateComponent(Component& c) {
     if (c.destroyPending_) return;
     if (!c.awoken_) {
         c.awoken_ = true;
-        c.Awake();
+        Call(c, "Awake", [&] { c.Awake(); });
     }
     if (c.enabled_ && !c.live_ && c.owner_->activeInHierarchy_) EnableComponent(c);
 }
@@ -206,7 +208,8 @@ void Engine::EnableComponent(Component& c) {
     c.live_ = true;
     c.liveIndex_ = live_.size();
     live_.push_back(&c);
-    c.OnEnable();
+    Call(c, "OnEnable", [&] { c.OnEnable(); });
+    if (!c.live_) return;  // switched off again by its own OnEnable
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
         pendingStarts_.emplace_back(&c);
@@ -217,7 +220,29 @@ void Engine::DisableComponent(Component& c) {
     c.live_ = false;
     live_[c.liveIndex_] = nullptr;
     ++liveHoles_;
-    c.OnDisable();
+    Call(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+std::string Engine::ComponentName(const Component& c) {
+    const char* mangled = typeid(c).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    // The class's own name: namespaces (anonymous ones too) say nothing in a log line.
+    if (name.find('<') == std::string::npos) {
+        if (size_t cut = name.rfind("::"); cut != std::string::npos) name.erase(0, cut + 2);
+    }
+    return name;
+}
+
+void Engine::Fault(Component& c, const char* what, const char* message) {
+    if (c.faulted_) return;  // one line per component, whatever else it throws on the way out
+    c.faulted_ = true;
+    std::string object = c.owner_ ? c.owner_->name : std::string();
+    Log::Error("object '" + object + "', component " + ComponentName(c) + ": " + what + " threw (" +
+               message + "); the component is switched off");
+    c.SetEnabled(false);
 }
 
 void Engine::OnSetActive(SceneObject& o) { RefreshActivation(o); }
@@ -235,6 +260,7 @@ void Engine::OnComponentEnabledChanged(Component& c) {
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
+    if (enabled && faulted_) return;
     enabled_ = enabled;
     if (owner_) Engine::Current().OnComponentEnabledChanged(*this);
 }
@@ -285,7 +311,7 @@ void Engine::Teardown(SceneObject& o) {
     for (auto& c : o.components_) {
         if (c->awoken_) {
             c->awoken_ = false;
-            c->OnDestroy();
+            Call(*c, "OnDestroy", [&] { c->OnDestroy(); });
         }
     }
     RemoveObject(o);
@@ -332,7 +358,7 @@ void Engine::FlushDestructions() {
             if (!o || !o->IsAlive() || o->destroyPending_) continue;  // goes with its object
             scheduler_->StopAll(c);
             if (c->live_) DisableComponent(*c);
-            if (c->awoken_) c->OnDestroy();
+            if (c->awoken_) Call(*c, "OnDestroy", [&] { c->OnDestroy(); });
             c->ReleaseToken();
             auto it = std::find_if(o->components_.begin(), o->components_.end(),
                                    [c](const auto& p) { return p.get() == c; });
@@ -399,7 +425,12 @@ bool Engine::BuildScene(const std::string& name, int index, std::string& error) 
     }
     activeScene_ = SceneInfo{name, index};
     CreationBatch batch(*this);
-    bool ok = it != builders_.end() ? it->second(name, error) : loader_(name, error);
+    bool ok = false;
+    try {
+        ok = it != builders_.end() ? it->second(name, error) : loader_(name, error);
+    } catch (const std::exception& e) {
+        error = "scene '" + name + "': " + e.what();
+    }
     if (!ok) {
         batch.Abandon();
         activeScene_ = SceneInfo{};
@@ -456,7 +487,7 @@ void Engine::RunPendingStarts() {
             c->startQueued_ = false;
             if (c->live_ && !c->started_) {
                 c->started_ = true;
-                c->Start();
+                Call(*c, "Start", [&] { c->Start(); });
             } else if (!c->started_ && c->awoken_) {
                 // Disabled before its Start: it starts when enabled again.
             }
@@ -484,6 +515,10 @@ void Engine::CompactLive() {
 ///     of every component, simulate,        8. end-of-frame sequences
 ///     contact and trigger calls            9. destructions
 ///  4. Update                              10. scene load
+/// Every component call of every stage (and Awake, OnEnable, OnDisable, OnDestroy wherever they
+/// come) goes through Call(): an exception is caught at that call, logged once with the object's
+/// and component's names, and that component is switched off; the frame goes on. A scene builder
+/// that throws counts as a failed load: what it made is destroyed.
 void Engine::Frame(float unscaledDeltaTime) {
     float dt = std::clamp(unscaledDeltaTime, 0.0f, time_.maximumDeltaTime);
     time_.unscaledDeltaTime = dt;
@@ -501,18 +536,18 @@ void Engine::Frame(float unscaledDeltaTime) {
     while (time_.fixedTime + step <= time_.time + 1e-9) {
         time_.fixedTime += step;
         time_.inFixedStep = true;
-        ForEachLive([](Component& c) { c.FixedUpdate(); });
+        ForEachLive([](Component& c) { Call(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhysicsStep(time_.fixedDeltaTime);
         time_.inFixedStep = false;
         RunPendingStarts();
     }
     // 4
     RunPendingStarts();
-    ForEachLive([](Component& c) { c.Update(); });
+    ForEachLive([](Component& c) { Call(c, "Update", [&] { c.Update(); }); });
     // 5
     scheduler_->ResumeFrame();
     // 6
-    ForEachLive([](Component& c) { c.LateUpdate(); });
+    ForEachLive([](Component& c) { Call(c, "LateUpdate", [&] { c.LateUpdate(); }); });
     // 7
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnDraw();
     // 8

@@ -2,6 +2,7 @@
 // The engine: owns scene objects, runs the lifecycle and the frame loop.
 #include <functional>
 #include <memory>
+#include <exception>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -149,6 +150,25 @@ public:
         return *raw;
     }
 
+    // ---- lifecycle calls -----------------------------------------------------------------
+    /// Runs one lifecycle call of c (what: "Awake", "Update", "OnTriggerEnter", ...). An exception
+    /// from it stops here: it is logged once per component with the object's and the component's
+    /// names, and the component is switched off. False when the call threw.
+    template <class F>
+    static bool Call(Component& c, const char* what, F&& call) {
+        try {
+            call();
+            return true;
+        } catch (const std::exception& e) {
+            Fault(c, what, e.what());
+        } catch (...) {
+            Fault(c, what, "an exception that is not a std::exception");
+        }
+        return false;
+    }
+    /// The name a log line gives a component: its class, without the namespace.
+    static std::string ComponentName(const Component& c);
+
     // ---- used by SceneObject and Component -----------------------------------------------
     void OnSetActive(SceneObject& object);
     void OnParentChanged(SceneObject& object);
@@ -156,6 +176,7 @@ public:
     void OnComponentEnabledChanged(Component& component);
 
 private:
+    static void Fault(Component& c, const char* what, const char* message);
     SceneObject* NewObject(std::string name, Transform* parent, bool isTemplate);
     SceneObject* CloneTree(const SceneObject& original, Transform* parent, class RefRemap& remap);
     void RefreshActivation(SceneObject& object);

@@ -39,12 +39,24 @@ void InputSystem::OnFrameStart() {
                 break;
             case Event::KeyEv:
                 if (e.down && !keys[e.code]) keysDown[e.code] = true;
-                if (!e.down && keys[e.code]) keysUp[e.code] = true;
+                if (!e.down && keys[e.code]) {
+                    if (keysTaken[e.code]) {
+                        keysTaken[e.code] = false;  // a consumed press ends without a release
+                    } else {
+                        keysUp[e.code] = true;
+                    }
+                }
                 keys[e.code] = e.down;
                 break;
             case Event::Button:
                 if (e.down && !pads[e.code]) padsDown[e.code] = true;
-                if (!e.down && pads[e.code]) padsUp[e.code] = true;
+                if (!e.down && pads[e.code]) {
+                    if (padsTaken[e.code]) {
+                        padsTaken[e.code] = false;
+                    } else {
+                        padsUp[e.code] = true;
+                    }
+                }
                 pads[e.code] = e.down;
                 break;
             case Event::Text:
@@ -64,11 +76,25 @@ Vec2 Input::pointerPosition() { return Sys().pointer; }
 bool Input::GetKey(Key k) { return Sys().keys[K(k)]; }
 bool Input::GetKeyDown(Key k) { return Sys().keysDown[K(k)]; }
 bool Input::GetKeyUp(Key k) { return Sys().keysUp[K(k)]; }
+bool Input::GetButton(PadButton b) { return Sys().pads[B(b)]; }
 bool Input::GetButtonDown(PadButton b) { return Sys().padsDown[B(b)]; }
+
+void Input::ConsumeKey(Key k) {
+    auto& s = Sys();
+    s.keysDown[K(k)] = false;
+    if (s.keys[K(k)]) s.keysTaken[K(k)] = true;
+}
+
+void Input::ConsumeButton(PadButton b) {
+    auto& s = Sys();
+    s.padsDown[B(b)] = false;
+    if (s.pads[B(b)]) s.padsTaken[B(b)] = true;
+}
 
 bool Input::GetTap() {
     auto& s = Sys();
-    return s.pointerHeld || s.keys[K(Key::Space)] || s.keys[K(Key::Up)] || s.pads[B(PadButton::A)];
+    auto key = [&](Key k) { return s.keys[K(k)] && !s.keysTaken[K(k)]; };
+    return s.pointerHeld || key(Key::Space) || key(Key::Up) || (s.pads[B(PadButton::A)] && !s.padsTaken[B(PadButton::A)]);
 }
 bool Input::GetTapDown() {
     auto& s = Sys();
@@ -119,6 +145,7 @@ static bool MapKey(SDL_Keycode code, Key& out) {
         case SDLK_z: out = Key::Z; return true;
         case SDLK_y: out = Key::Y; return true;
         case SDLK_LCTRL: case SDLK_RCTRL: out = Key::Control; return true;
+        case SDLK_p: out = Key::P; return true;
         default: return false;
     }
 }
@@ -166,9 +193,34 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) s.Queue({InputSystem::Event::Button, down, {}, B(PadButton::A), {}});
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
-                s.Queue({InputSystem::Event::Button, down, {}, B(PadButton::Start), {}});
+            PadButton b;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A: b = PadButton::A; break;
+                case SDL_CONTROLLER_BUTTON_B: b = PadButton::B; break;
+                case SDL_CONTROLLER_BUTTON_START: b = PadButton::Start; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: b = PadButton::DpadUp; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: b = PadButton::DpadDown; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: b = PadButton::DpadLeft; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: b = PadButton::DpadRight; break;
+                default: return;
+            }
+            s.Queue({InputSystem::Event::Button, down, {}, B(b), {}});
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            // The left stick works as the D-pad: a direction goes down past half way and up again
+            // below a third, so a stick resting near the threshold does not chatter.
+            const bool x = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+            if (!x && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) break;
+            const float v = static_cast<float>(e.caxis.value) / 32767.0f;
+            auto edge = [&](PadButton b, float amount) {
+                bool& held = s.stickHeld[B(b) - B(PadButton::DpadUp)];
+                const bool now = amount >= (held ? 0.33f : 0.5f);
+                if (now != held) s.Queue({InputSystem::Event::Button, now, {}, B(b), {}});
+                held = now;
+            };
+            edge(x ? PadButton::DpadLeft : PadButton::DpadUp, -v);
+            edge(x ? PadButton::DpadRight : PadButton::DpadDown, v);
             break;
         }
         case SDL_MOUSEWHEEL: {

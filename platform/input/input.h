@@ -12,11 +12,12 @@ union SDL_Event;
 namespace cadence {
 
 enum class Key {
-    Space, Up, Down, Left, Right, Escape, Return, Backspace, Delete, Home, End, Tab, F12,
-    Shift, W, A, S, D, Z, Y, Control,  // the editor's pan keys and shortcuts (either side)
+    Space, Up, Down, Left, Right, Escape, Return, Backspace, Delete, Home, End, Tab, F12, Shift, P,
+    W, A, S, D, Z, Y, Control,  // the editor's pan keys and shortcuts (Control: either side)
     Count
 };
-enum class PadButton { A, Start, Count };
+/// Gamepad buttons; the left stick also presses the D-pad directions.
+enum class PadButton { A, Start, B, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
 
 /// Input as seen by this frame. Positions are screen pixels, origin at the top left.
 class Input {
@@ -29,6 +30,7 @@ public:
     static bool GetKey(Key k);
     static bool GetKeyDown(Key k);
     static bool GetKeyUp(Key k);
+    static bool GetButton(PadButton b);
     static bool GetButtonDown(PadButton b);
 
     /// The game's tap: pointer, Space or Up, or the gamepad's A.
@@ -40,6 +42,12 @@ public:
 
     /// Mouse wheel movement this frame: positive away from the player (scroll up), in notches.
     static float wheelDelta();
+
+    /// Takes this frame's press of a key (or button) away from everything that reads input after
+    /// the caller, and keeps the key out of GetTap until it is released: the interface uses it
+    /// when a key pressed a control, so the same press does not also jump or pause.
+    static void ConsumeKey(Key k);
+    static void ConsumeButton(PadButton b);
 
     /// Text typed this frame (for text fields).
     static const std::string& textInput();
@@ -84,6 +92,9 @@ public:
     bool pads[static_cast<int>(PadButton::Count)] = {};
     bool padsDown[static_cast<int>(PadButton::Count)] = {};
     bool padsUp[static_cast<int>(PadButton::Count)] = {};
+    bool keysTaken[static_cast<int>(Key::Count)] = {};  // consumed and still held
+    bool padsTaken[static_cast<int>(PadButton::Count)] = {};
+    bool stickHeld[4] = {};  // the left stick's D-pad directions (up, down, left, right)
     std::string text;
     float wheel = 0;
     int touchFinger = -1;  // the finger that acts as the pointer

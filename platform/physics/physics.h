@@ -170,7 +170,9 @@ class PhysicsBody : public ComponentBase<PhysicsBody> {
     Vec2 position() const;
     /// Rotation about z, degrees, not wrapped (turning keeps counting past 360).
     float rotation() const;
-    /// Linear velocity, units/s. Motion from MovePosition does not show here.
+    /// Linear velocity, units/s. After a step that MovePosition drove it reports that step's
+    /// travel / step (until the next step or SetVelocity), though the body keeps no such speed
+    /// of its own: a mover that stops leaves it where it is.
     Vec2 velocity() const;
     void SetVelocity(Vec2 unitsPerSecond);
     /// Angular velocity, degrees/s counter-clockwise.
@@ -203,6 +205,7 @@ class PhysicsBody : public ComponentBase<PhysicsBody> {
     float angularVelocity_ = 0;  // degrees/s
     std::optional<Vec2> moveTarget_;
     std::optional<float> rotateTarget_;
+    std::optional<Vec2> movedVelocity_;  // the last step's drive, as velocity() reports it
 };
 
 /// Result of a ray cast.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/world.h"
@@ -615,6 +616,7 @@ struct PhysicsWorld::Impl {
             cr.home = Home::Pending;
         }
         r.p->velocity_ = V(r.body->GetLinearVelocity());
+        r.p->movedVelocity_.reset();
         r.p->angularVelocity_ = r.body->GetAngularVelocity() * kRad2Deg;
         world.DestroyBody(r.body);
         r.body = nullptr;
@@ -772,7 +774,10 @@ struct PhysicsWorld::Impl {
             // Components added during the calls wait for the next report.
             size_t n = o->components().size();
             for (size_t i = 0; i < n && alive && i < o->components().size(); ++i) {
-                if (!call(*o->components()[i])) return;
+                Component& comp = *o->components()[i];
+                bool more = true;
+                Engine::Call(comp, "a contact call", [&] { more = call(comp); });
+                if (!more) return;
             }
         }
     }
@@ -972,8 +977,12 @@ struct PhysicsWorld::Impl {
             }
             r.driven = r.type == BodyType::Kinematic;
             r.restoreVelocity = r.restoreAngular = false;
+            p.movedVelocity_.reset();
             if (p.moveTarget_) {
                 Vec2 delta = *p.moveTarget_ - V(b->GetPosition());
+                // Afterwards the body reports this step's travel as its velocity, so whoever takes
+                // over from the mover (a resumed mode, the next mode) starts at its speed.
+                p.movedVelocity_ = delta / dt;
                 r.savedVelocity = b->GetLinearVelocity();
                 r.restoreVelocity = true;
                 if (delta.Length() > kMaxDriveTranslation || r.type == BodyType::Static) {
@@ -1285,6 +1294,7 @@ float PhysicsBody::rotation() const {
 }
 
 Vec2 PhysicsBody::velocity() const {
+    if (movedVelocity_) return *movedVelocity_;
     if (world_) {
         if (b2Body* b = world_->impl_->Box2dBody(slot_, this)) return V(b->GetLinearVelocity());
     }
@@ -1293,6 +1303,7 @@ Vec2 PhysicsBody::velocity() const {
 
 void PhysicsBody::SetVelocity(Vec2 v) {
     velocity_ = v;
+    movedVelocity_.reset();
     if (world_) {
         if (b2Body* b = world_->impl_->Box2dBody(slot_, this)) b->SetLinearVelocity(B(v));
     }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
@@ -365,9 +366,9 @@ void Renderer::OnDraw() {
             Component* comp = c.get();
             if (!comp) continue;
             if (ch.visible) {
-                comp->OnBecameVisible();
+                Engine::Call(*comp, "OnBecameVisible", [&] { comp->OnBecameVisible(); });
             } else {
-                comp->OnBecameInvisible();
+                Engine::Call(*comp, "OnBecameInvisible", [&] { comp->OnBecameInvisible(); });
             }
         }
     }

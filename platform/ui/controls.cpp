@@ -196,6 +196,10 @@ bool Toggle::HandlesPointerEvent(PointerEventType type) const {
 }
 
 void Toggle::OnPointerClick(PointerEventData&) {
+    Submit();
+}
+
+void Toggle::Submit() {
     if (!isActiveAndEnabled() || !IsInteractable()) return;
     SetIsOn(!isOn);
 }
@@ -244,6 +248,21 @@ float Slider::normalizedValue() const {
 
 void Slider::SetNormalizedValue(float t) {
     SetValue(minValue + (maxValue - minValue) * math::Clamp01(t));
+}
+
+float Slider::keyStep() const {
+    return wholeNumbers ? 1.0f : std::fabs(maxValue - minValue) / 10.0f;
+}
+
+bool Slider::Step(int dx, int dy) {
+    const int axis = AxisOf(direction);
+    const int along = axis == 0 ? dx : dy;
+    if (along == 0) return false;  // across the slider: the focus moves on
+    if (!isActiveAndEnabled() || !IsInteractable()) return true;
+    const float sign = Reversed(direction) ? -1.0f : 1.0f;
+    const float towardsMax = static_cast<float>(along) * sign * (maxValue >= minValue ? 1.0f : -1.0f);
+    SetValue(value + towardsMax * keyStep());
+    return true;
 }
 
 bool Slider::HandlesPointerEvent(PointerEventType type) const {

@@ -24,6 +24,12 @@ struct ColorBlock {
 enum class Transition { None = 0, ColorTint = 1 };
 CADENCE_ENUM(Transition, {"None", 0}, {"ColorTint", 1});
 
+/// Whether keyboard and gamepad focus can reach a control. Automatic: arrows, Tab and the D-pad
+/// move to it by its place on screen. None: the pointer only (a level's pause button, whose key is
+/// Escape, so that the jump keys never focus it).
+enum class Navigation { Automatic = 0, None = 1 };
+CADENCE_ENUM(Navigation, {"Automatic", 0}, {"None", 1});
+
 /// Base of the controls. A control is interactable when `interactable` is set and no canvas
 /// group above it says otherwise; a control that is not takes no clicks, drags or focus and shows
 /// disabledColor. States: Disabled, Pressed (pointer went down on it and is over it), Highlighted
@@ -35,6 +41,7 @@ class Selectable : public Component, public PointerHandler {
     Transition transition = Transition::ColorTint;
     ColorBlock colors;
     Ref<Graphic> targetGraphic;
+    Navigation navigation = Navigation::Automatic;
 
     enum class State { Normal, Highlighted, Pressed, Disabled };
     bool IsInteractable() const { return interactable && groupsAllow_; }
@@ -45,6 +52,12 @@ class Selectable : public Component, public PointerHandler {
     /// Applies the state tint (and what a control shows of its value); run by the interface
     /// every layout pass.
     virtual void Refresh(bool groupsAllowInteraction);
+
+    /// Enter, Space or the gamepad's A on the focused control (a button clicks, a toggle flips).
+    virtual void Submit() {}
+    /// An arrow or D-pad direction on the focused control (dx, dy: -1, 0 or 1, y up); true when
+    /// the control used it (a slider moves its value along its own axis), false to move the focus.
+    virtual bool Step(int /*dx*/, int /*dy*/) { return false; }
 
     bool HandlesPointerEvent(PointerEventType type) const override;
     void OnPointerEnter(PointerEventData&) override;
@@ -70,6 +83,7 @@ class Button : public ComponentBase<Button, Selectable> {
 
     /// The click, from code (nothing when not interactable).
     void Press();
+    void Submit() override { Press(); }
 
     bool HandlesPointerEvent(PointerEventType type) const override;
     void OnPointerClick(PointerEventData&) override { Press(); }
@@ -87,6 +101,7 @@ class Toggle : public ComponentBase<Toggle, Selectable> {
     void SetIsOn(bool on);
     /// Changes the state without running onValueChanged (screens set saved values this way).
     void SetIsOnWithoutNotify(bool on);
+    void Submit() override;
 
     bool HandlesPointerEvent(PointerEventType type) const override;
     void OnPointerClick(PointerEventData&) override;
@@ -124,6 +139,9 @@ class Slider : public ComponentBase<Slider, Selectable> {
     /// 0..1 between minValue and maxValue.
     float normalizedValue() const;
     void SetNormalizedValue(float t);
+    /// One key step: 1 with wholeNumbers, else a tenth of the range.
+    float keyStep() const;
+    bool Step(int dx, int dy) override;
 
     bool HandlesPointerEvent(PointerEventType type) const override;
     void OnPointerDown(PointerEventData& data) override;

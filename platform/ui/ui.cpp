@@ -63,6 +63,7 @@ class Visitor {
   public:
     virtual ~Visitor() = default;
     virtual void Element(SceneObject&, Graphic&, const Rect2&, const WalkState&) {}
+    virtual void Control(SceneObject&, Selectable&, const Rect2&, const WalkState&) {}
     virtual void AfterChildren(TextField&, const WalkState&) {}
 };
 
@@ -139,7 +140,10 @@ void WalkNode(SceneObject& o, const Rect2& parentRect, const WalkState& parent, 
         }
     }
     for (const auto& c : o.components()) {
-        if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->enabled()) s->Refresh(st.interactable);
+        if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->enabled()) {
+            s->Refresh(st.interactable);
+            visitor.Control(o, *s, rect, st);
+        }
     }
     const Transform& t = o.transform();
     if (layout) {
@@ -193,7 +197,56 @@ class HitCollector : public Visitor {
     }
 };
 
+// Everything the pointer could hit and every control keys could reach, from one walk.
+class FocusCollector : public HitCollector {
+  public:
+    std::vector<FocusCandidate> controls;
+    void Control(SceneObject& o, Selectable& s, const Rect2& rect, const WalkState& st) override {
+        if (!st.interactable || !s.IsInteractable() || s.navigation == Navigation::None) return;
+        Rect2 box = ScreenBox(st.toScreen, rect);
+        if (st.clipped) box = Intersect(box, st.clip);
+        if (box.width <= 0 || box.height <= 0) return;
+        controls.push_back({&s, &o, box, false});
+    }
+    /// The topmost element at `screen`, or nullptr.
+    SceneObject* TopAt(Vec2 screen) const {
+        for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
+            if (it->clipped && !it->clip.Contains(screen)) continue;
+            Affine2 toLocal;
+            if (!it->toScreen.Inverse(toLocal)) continue;
+            if (it->rect.Contains(toLocal.Apply(screen))) return it->object;
+        }
+        return nullptr;
+    }
+};
+
+bool IsSelfOrBelow(SceneObject* object, SceneObject* ancestor) {
+    for (Transform* t = object ? &object->transform() : nullptr; t; t = t->parent()) {
+        if (&t->gameObject() == ancestor) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+std::vector<FocusCandidate> UISystem::FocusCandidates(int width, int height) {
+    FocusCollector collector;
+    for (Canvas* c : SortedCanvases()) {
+        collector.canvas = c;
+        WalkCanvas(*c, width, height, collector);
+    }
+    for (FocusCandidate& f : collector.controls) {
+        // Reachable when a click at its middle would land on it, not on a panel drawn over it.
+        const Vec2 middle = f.screen.center();
+        f.reachable = IsSelfOrBelow(collector.TopAt(middle), f.object) ||
+                      (collector.TopAt(middle) == nullptr && !f.object->GetComponent<Graphic>());
+    }
+    std::vector<FocusCandidate> out;
+    for (FocusCandidate& f : collector.controls) {
+        if (f.reachable) out.push_back(f);
+    }
+    return out;
+}
 
 // ---- UISystem ---------------------------------------------------------------------------
 
@@ -269,6 +322,7 @@ void UISystem::SetSelected(SceneObject* object) {
 
 void UISystem::OnFrameStart() {
     RoutePointer();
+    Navigate();
 }
 
 void UISystem::RoutePointer() {
@@ -461,6 +515,7 @@ void UISystem::Draw(const OverlayTarget& target) {
     for (Canvas* c : SortedCanvases())
         WalkCanvas(*c, target.width, target.height, visitor, &visitor.pixelsPerUnit);
     visitor.Finish();
+    DrawFocusRing(target);
 }
 
 // ---- UI ---------------------------------------------------------------------------------

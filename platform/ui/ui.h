@@ -13,8 +13,19 @@
 
 namespace cadence {
 
+class BackAction;
 class Canvas;
 class Registry;
+class Selectable;
+
+/// A control that keys can reach now: enabled, interactable, navigable, and not covered by
+/// another element at its middle. `screen` is its box in screen pixels, (x, y) the top left.
+struct FocusCandidate {
+    Selectable* control = nullptr;
+    SceneObject* object = nullptr;
+    Rect2 screen{};
+    bool reachable = false;
+};
 
 /// One element under a screen point.
 struct UIRaycastResult {
@@ -44,11 +55,17 @@ class UI {
     /// Pixels the pointer must travel from its press before a drag begins (default 10).
     static float dragThreshold();
     static void SetDragThreshold(float pixels);
+    /// True while the keyboard or a gamepad drives the interface: the focused control wears its
+    /// focus ring. A key or button sets it, a pointer press clears it.
+    static bool focusVisible();
+    /// The control keys would act on now (the selected one when keys can reach it), or nullptr.
+    static Selectable* focused();
 };
 
 /// Engine system. Frame start (after input): lays out, ray casts the pointer and routes its
-/// events (enter/exit, down, up, click, drags, selection). Drawing: an overlay of the renderer
-/// (after the world), every root canvas by sortingOrder. Made by the first canvas enabled.
+/// events (enter/exit, down, up, click, drags, selection), then the keys (focus navigation and
+/// the back action, see focus.h). Drawing: an overlay of the renderer (after the world), every
+/// root canvas by sortingOrder, then the focus ring. Made by the first canvas enabled.
 class UISystem : public EngineSystem {
   public:
     UISystem();
@@ -60,6 +77,14 @@ class UISystem : public EngineSystem {
 
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
+    void Register(BackAction& back);
+    void Unregister(BackAction& back);
+    /// The back action Escape or B would run now (highest priority, then the latest enabled).
+    BackAction* CurrentBackAction() const;
+    /// Controls keys can reach on a width x height screen, in hierarchy (drawing) order.
+    std::vector<FocusCandidate> FocusCandidates(int width, int height);
+    bool focusVisible() const { return focusVisible_; }
+    void SetFocusVisible(bool visible) { focusVisible_ = visible; }
     /// Root canvases, in drawing order.
     std::vector<Canvas*> SortedCanvases() const;
 
@@ -74,7 +99,11 @@ class UISystem : public EngineSystem {
 
   private:
     void RoutePointer();
+    void Navigate();
+    void DrawFocusRing(const OverlayTarget& target);
     std::vector<Canvas*> canvases_;
+    std::vector<BackAction*> backActions_;
+    bool focusVisible_ = false;
     uint64_t serial_ = 0;
     PointerEventData data_;
     std::vector<Ref<SceneObject>> hovered_;

@@ -2,6 +2,7 @@
 #include "platform/content/registry.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout_group.h"
@@ -89,6 +90,7 @@ CADENCE_COMPONENT(Selectable, "Selectable", Component) {
     t.Field("transition", &Selectable::transition);
     t.Field("colors", &Selectable::colors);
     t.Field("targetGraphic", &Selectable::targetGraphic);
+    t.Field("navigation", &Selectable::navigation);
 }
 
 CADENCE_COMPONENT(Button, "Button", Selectable) {
@@ -207,6 +209,7 @@ void RegisterUIComponents(Registry& r) {
     r.Add<HorizontalLayoutGroup>();
     r.Add<VerticalLayoutGroup>();
     r.Add<GridLayoutGroup>();
+    r.Add<BackAction>();
 }
 
 }  // namespace cadence

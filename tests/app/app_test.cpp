@@ -80,6 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(o.screenshotScene, std::string("Menu"));
                       EXPECT_EQ(o.outFile, std::filesystem::path("m.png"));
                   }},
+        ParseCase{"keys",
+                  {"--keys", "Down@0.5,Return@1.25,pad-B@2"},
+                  true,
+                  "",
+                  [](const AppOptions& o) {
+                      using K = std::pair<double, std::string>;
+                      EXPECT_EQ(o.keys, (std::vector<K>{{0.5, "Down"}, {1.25, "Return"}, {2, "pad-B"}}));
+                  }},
+        ParseCase{"keysWithoutTime", {"--keys", "Down"}, false, "NAME@SECONDS", nullptr},
+        ParseCase{"keysEmptyItem", {"--keys", "Down@1,,Up@2"}, false, "NAME@SECONDS", nullptr},
+        ParseCase{"keysBadTime", {"--keys", "Down@soon"}, false, "NAME@SECONDS", nullptr},
         ParseCase{"unknown", {"--fly"}, false, "unknown option '--fly'", nullptr},
         ParseCase{"stray", {"level1"}, false, "unexpected argument 'level1'", nullptr},
         ParseCase{"missingValue", {"--data-dir"}, false, "--data-dir needs DIR", nullptr},

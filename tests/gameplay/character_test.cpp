@@ -1,4 +1,5 @@
 // The character: its mode table, hand-over, death, the end zone, pause and direction.
+#include <algorithm>
 #include <fstream>
 
 #include "gameplay/camera_follow.h"
@@ -171,6 +172,8 @@ TEST_F(RunLevel, PauseStopsTheRunAndResumeRestartsIt) {
     ASSERT_EQ(run->currentJumpType(), JumpType::JumpBoostFly);
     ASSERT_GT(std::fabs(math::DeltaAngle(0, angle())), 5);  // spinning
 
+    const Vec2 speedAtPause = run->moveVector();
+    ASSERT_GT(speedAtPause.y, 1);  // still rising
     character->OnPausePressed(true);
     EXPECT_FALSE(run->enabled());
     EXPECT_FALSE(square->enabled());
@@ -185,10 +188,12 @@ TEST_F(RunLevel, PauseStopsTheRunAndResumeRestartsIt) {
     EXPECT_EQ(playerObject->transform().eulerAngles(), Vec3(0, 0, 0));
     EXPECT_TRUE(Log::Contains("RESET"));  // OnStart ran again
     EXPECT_EQ(run->currentJumpType(), JumpType::Jump);
-    // The body reports no velocity of its own (it is moved to positions): the start values.
-    EXPECT_FLOAT_EQ(run->moveVector().x, 10);
-    EXPECT_FLOAT_EQ(run->moveVector().y, -1);
-    harness.Frames(60, 0.02f);
+    // The run goes on from the body's speed at the pause: the jump is not cut off.
+    EXPECT_NEAR(run->moveVector().x, speedAtPause.x, 1e-3);
+    EXPECT_NEAR(run->moveVector().y, speedAtPause.y, 1e-3);
+    harness.Frame(0.02f);
+    EXPECT_GT(pos().y, at.y);
+    harness.Frames(100, 0.02f);
     EXPECT_GT(pos().x, at.x + 5);
     EXPECT_TRUE(run->IsGrounded());
     EXPECT_NEAR(pos().y, 0.5f, 1e-3);
@@ -213,17 +218,70 @@ TEST_F(RunLevel, PauseLeavesTheSpiderControllerAndTheAircraftColliderAlone) {
     }
 }
 
-TEST_F(RunLevel, ResumeAfterDeathKeepsTheSpriteHidden) {
-    Build();
-    harness.Frame(0.02f);
-    run->OnDead();
-    character->OnPausePressed(true);
-    character->OnPausePressed(false);
-    EXPECT_FALSE(sprite->enabled());
-    EXPECT_TRUE(run->enabled());  // the mode is back, the dead controller does nothing
-    const Vec2 at = pos();
-    harness.Frames(10, 0.02f);
-    EXPECT_EQ(pos(), at);
+TEST_F(RunLevel, PauseMidJumpLandsWhereTheUnpausedJumpLands) {
+    // The same tap with and without a pause at its peak; a pause at time scale 0 as the level's
+    // pause takes it, and one at full speed (the character alone holds the body).
+    auto landingX = [&](int pauseAfter, float clockDuringPause) {
+        ResetProcess();
+        journal = {};
+        Build();
+        harness.Frames(10, 0.02f);
+        harness.PointerDown();
+        harness.Frame(0.02f);
+        harness.PointerUp();
+        harness.Frames(pauseAfter, 0.02f);
+        if (pauseAfter > 0) {
+            EXPECT_FALSE(run->IsGrounded());
+            character->OnPausePressed(true);
+            Time::SetTimeScale(clockDuringPause);
+            harness.Frames(50, 0.02f);
+            Time::SetTimeScale(1);
+            character->OnPausePressed(false);
+        }
+        EXPECT_TRUE(RunUntil([&] { return run->IsGrounded(); }, 200));
+        return pos().x;
+    };
+    const float unpaused = landingX(0, 1);
+    for (int pauseAfter : {3, 9, 15}) {
+        for (float clock : {0.0f, 1.0f}) {
+            SCOPED_TRACE(::testing::Message() << "pause after " << pauseAfter << " steps, clock " << clock);
+            EXPECT_NEAR(landingX(pauseAfter, clock), unpaused, 10 * 0.02f + 1e-3);
+        }
+    }
+}
+
+TEST_F(RunLevel, PauseAfterTheEndOfAnAttemptRevivesNothing) {
+    // A death, then the end zone: a pause and a resume leave the mode off, the sprite as it was,
+    // the body still, and no second DeathEvent or end animation.
+    for (bool death : {true, false}) {
+        SCOPED_TRACE(death ? "death" : "end zone");
+        ResetProcess();
+        journal = {};
+        Build();
+        if (death) {
+            Block("DeadZone", {4, 0.5f}, {0.5f, 0.5f});
+        } else {
+            Block("EndGame", {4, 2}, {1, 6}, true);
+        }
+        ASSERT_TRUE(RunUntil([&] { return !journal.calls.empty(); }, 100));
+        harness.Frames(2, 0.02f);
+        const std::vector<std::string> calls = journal.calls;
+        for (int round = 0; round < 3; ++round) {
+            character->OnPausePressed(true);
+            harness.Frames(5, 0.02f);
+            character->OnPausePressed(false);
+            harness.Frames(20, 0.02f);
+        }
+        EXPECT_FALSE(run->enabled());
+        EXPECT_EQ(sprite->enabled(), !death);
+        EXPECT_EQ(journal.calls, calls);
+        EXPECT_EQ(std::count(journal.calls.begin(), journal.calls.end(), "DeathEvent"), 1);
+        if (death) {
+            const Vec2 at = pos();
+            harness.Frames(10, 0.02f);
+            EXPECT_EQ(pos(), at);
+        }
+    }
 }
 
 // ---- direction ---------------------------------------------------------------------------------

@@ -29,10 +29,35 @@ TEST_F(BodyTest, MovePositionAndRotationArriveWithinOneStep) {
     // The pose is on the transform after the step.
     EXPECT_NEAR(o->transform().position().x, 0.3f, 1e-5);
     EXPECT_NEAR(math::DeltaAngle(o->transform().eulerAngles().z, -12.5f), 0.0f, 1e-3);
-    // With no new target it stays.
+    // It reports that step's travel as its velocity.
+    EXPECT_NEAR(rb->velocity().x, 0.3f / kStep, 1e-3);
+    EXPECT_NEAR(rb->velocity().y, -0.2f / kStep, 1e-3);
+    // With no new target it stays, and reports standing still.
     h.Frame(kStep);
     EXPECT_NEAR(rb->position().x, 0.3f, 1e-5);
     EXPECT_NEAR(rb->rotation(), -12.5f, 1e-3);
+    EXPECT_EQ(rb->velocity(), Vec2(0, 0));
+}
+
+TEST_F(BodyTest, AMovedDynamicBodyReportsItsSpeedUntilSetVelocity) {
+    SceneObject* o = Engine::Current().CreateObject("Runner");
+    auto* rb = o->AddComponent<PhysicsBody>();
+    rb->gravityScale = 0;
+    o->AddComponent<BoxCollider>();
+    rb->SetVelocity({0, 3});
+    for (int i = 1; i <= 3; ++i) {
+        rb->MovePosition({0.2f * static_cast<float>(i), 0.1f * static_cast<float>(i)});
+        h.Frame(kStep);
+    }
+    EXPECT_NEAR(rb->velocity().x, 10.0f, 1e-3);
+    EXPECT_NEAR(rb->velocity().y, 5.0f, 1e-3);
+    rb->SetVelocity({1, 1});
+    EXPECT_EQ(rb->velocity(), Vec2(1, 1));
+    // A far move (a teleport) reports its travel too.
+    rb->MovePosition({25, 0.3f});
+    h.Frame(kStep);
+    EXPECT_NEAR(rb->velocity().x, (25.0f - 0.6f) / kStep, 0.5f);
+    EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-3);
 }
 
 TEST_F(BodyTest, RotationKeepsCountingPastAFullTurn) {

@@ -180,8 +180,9 @@ TEST_F(ContactTest, DrivenBodyPassesThroughUntouched) {
     EXPECT_NEAR(player->transform().position().x, 10.0f, 1e-3);
     EXPECT_EQ(CountNotes("Player", "Enter", "Wall"), 1);
     EXPECT_EQ(CountNotes("Player", "Exit", "Wall"), 1);
-    // MovePosition is not a velocity.
-    EXPECT_EQ(rb->velocity(), Vec2(0, 0));
+    // The body reports the drive's speed.
+    EXPECT_NEAR(rb->velocity().x, 10.0f, 1e-3);
+    EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-5);
 }
 
 TEST_F(ContactTest, StayEveryStepWhileTouchingThenExit) {
