@@ -55,11 +55,8 @@ const Registry& GameRegistry() {
         RegisterAnimAssets();
         RegisterShellAssets();
         RegisterPresentationAssets();
-<<<<<<< HEAD
         RegisterEditorAssets();
-=======
         RegisterShopAssets();
->>>>>>> main
         return r;
     }();
     return *registry;
