@@ -14,6 +14,7 @@
 #include "gameplay/camera_follow.h"
 #include "gameplay/character.h"
 #include "gameplay/level_pause_input.h"
+#include "gameplay/register.h"
 #include "platform/anim/anim_format.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/content/content.h"
@@ -44,9 +45,7 @@ const Registry& GameRegistry() {
         RegisterAnimComponents(*r);
         RegisterShellComponents(*r);
         RegisterShopComponents(*r);
-        RegisterCharacterComponents(*r);
-        RegisterCameraAndBackdropComponents(*r);
-        RegisterLevelPauseInput(*r);
+        RegisterGameplayComponents(*r);
         RegisterPresentationComponents(*r);
         RegisterEditorComponents(*r);
         RegisterDataAssets();

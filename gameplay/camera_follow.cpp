@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gameplay/backdrop.h"
 #include "gameplay/collision_particles.h"
 #include "platform/content/registry.h"
 #include "platform/core/random.h"
@@ -29,14 +28,6 @@ CADENCE_COMPONENT(CameraFollow, "CameraFollow", Component) {
     t.Field("maxPosX", &CameraFollow::maxPosX);
     t.Operation("Move", &CameraFollow::Move);
     t.Operation("Pause", &CameraFollow::Pause);
-}
-
-void RegisterCameraAndBackdropComponents(Registry& registry) {
-    registry.Add<CameraFollow>();
-    registry.Add<CollisionParticles>();
-    registry.Add<Ground>();
-    registry.Add<BackGroundScroll>();
-    registry.Add<GameColored>();
 }
 
 namespace {

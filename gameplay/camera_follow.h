@@ -70,9 +70,4 @@ class CameraFollow : public ComponentBase<CameraFollow> {
     bool started_ = false;
 };
 
-class Registry;
-/// Registers the camera, dust and backdrop components (CameraFollow, CollisionParticles, Ground,
-/// BackGroundScroll, GameColored) by name; called from the gameplay layer's registration.
-void RegisterCameraAndBackdropComponents(Registry& registry);
-
 }  // namespace cadence

@@ -5,9 +5,9 @@
 #include "gameplay/camera_follow.h"
 #include "gameplay/collision_particles.h"
 #include "gameplay/game_type_names.h"
-#include "gameplay/level_play_stand_ins.h"
-#include "gameplay/mode_controllers.h"
-#include "gameplay/pads.h"
+#include "gameplay/end_game_mover.h"
+#include "gameplay/gravity_switcher.h"
+#include "gameplay/jump_boost.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/tap_input.h"
 #include "platform/audio/audio_player.h"
@@ -48,23 +48,6 @@ CADENCE_COMPONENT(Character, "Character", Component) {
     t.Operation("OnPausePressed", &Character::OnPausePressed);
     t.Operation("SetDirection", &Character::SetDirection);
     t.Operation("OnDead", &Character::OnDead);
-}
-
-void RegisterCharacterComponents(Registry& registry) {
-    registry.Add<Character>();
-    registry.Add<PlayerController>();
-    registry.Add<AirCraftController>();
-    registry.Add<SpiderController>();
-    registry.Add<RotatorController>();
-    registry.Add<TapInput>();
-    registry.Add<Boost>();
-    registry.Add<JumpBoost>();
-    registry.Add<GravitySwitcher>();
-    registry.Add<Destroyer>();
-    registry.Add<Spike>();
-    registry.Add<UI_Controller_Game>();
-    registry.Add<EndGameMover>();
-    registry.Add<AttemptText>();
 }
 
 void Character::ReadSettings() {

@@ -9,8 +9,12 @@
 #include "gameplay/camera_follow.h"
 #include "gameplay/collision_particles.h"
 #include "gameplay/game_types.h"
-#include "gameplay/level_play_stand_ins.h"
-#include "gameplay/mode_controllers.h"
+#include "gameplay/aircraft_controller.h"
+#include "gameplay/end_game_mover.h"
+#include "gameplay/player_controller.h"
+#include "gameplay/rotator_controller.h"
+#include "gameplay/spider_controller.h"
+#include "gameplay/ui_controller_game.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_player.h"
 #include "platform/content/registry.h"
@@ -22,8 +26,6 @@
 #include "platform/render/trail.h"
 
 namespace cadence {
-
-class PlayerController;
 
 /// The shared appearance (squareSprite, aircraftSprite, skinMaterial) is inherited: process-wide.
 class Character : public ComponentBase<Character>, public CharacterAppearance {
@@ -87,10 +89,4 @@ class Character : public ComponentBase<Character>, public CharacterAppearance {
     Vec2 pausedVelocity_{0, 0};
 };
 
-/// Registers the character, its controllers, the pads and the level-play stand-ins.
-void RegisterCharacterComponents(Registry& registry);
-
 }  // namespace cadence
-
-// The controllers refer back to the character: complete both for whoever includes either.
-#include "gameplay/player_controller.h"

@@ -14,7 +14,7 @@ CADENCE_COMPONENT(CollisionParticles, "CollisionParticles", Component) {
     t.Operation("SetActive", &CollisionParticles::SetActive);
     t.Operation("EnableEmission", &CollisionParticles::EnableEmission);
     t.Operation("SetDirection", &CollisionParticles::SetDirection);
-    t.Operation("UpdatePostion", &CollisionParticles::UpdatePostion);
+    t.Operation("UpdatePostion", &CollisionParticles::UpdatePosition);
     t.Operation("ApplyOffset", &CollisionParticles::ApplyOffset);
 }
 
@@ -29,7 +29,7 @@ void CollisionParticles::Start() {
 }
 
 void CollisionParticles::SetActive(bool active) {
-    UpdatePostion();
+    UpdatePosition();
     if (_gameObject) _gameObject->SetActive(active);
 }
 
@@ -44,7 +44,7 @@ void CollisionParticles::SetDirection() {
     ApplyOffset();
 }
 
-void CollisionParticles::UpdatePostion() {
+void CollisionParticles::UpdatePosition() {
     if (!_transform || !_target) return;
     _transform->SetPosition(_target->position() + offset);
 }

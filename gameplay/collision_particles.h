@@ -24,14 +24,14 @@ class CollisionParticles : public ComponentBase<CollisionParticles> {
     void Awake() override;
     void Start() override;
 
-    /// UpdatePostion(), then shows or hides the emitter's object.
+    /// UpdatePosition(), then shows or hides the emitter's object.
     void SetActive(bool active);
     /// Emission switch; switching on also emits a burst of kBurst.
     void EnableEmission(bool enable);
     /// Gravity changed: the dust goes to the other side.
     void SetDirection();
     /// Emitter position := the character's + (0, offsetY, 0).
-    void UpdatePostion();
+    void UpdatePosition();
     void ApplyOffset();
 
     Vec3 currentOffset() const { return offset; }

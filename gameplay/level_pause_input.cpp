@@ -15,8 +15,6 @@ CADENCE_COMPONENT(LevelPauseInput, "LevelPauseInput", Component) {
     t.Operation("Press", &LevelPauseInput::Press);
 }
 
-void RegisterLevelPauseInput(Registry& registry) { registry.Add<LevelPauseInput>(); }
-
 void LevelPauseInput::OnEnable() {
     subscription_ = WindowEvents::Get().Subscribe([this](WindowEvent e) {
         if (e == WindowEvent::FocusLost || e == WindowEvent::Minimized) focusPausePending_ = true;

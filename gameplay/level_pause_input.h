@@ -31,6 +31,4 @@ class LevelPauseInput : public ComponentBase<LevelPauseInput> {
     bool focusPausePending_ = false;
 };
 
-void RegisterLevelPauseInput(Registry& registry);
-
 }  // namespace cadence

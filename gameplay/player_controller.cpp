@@ -6,7 +6,7 @@
 #include "gameplay/character.h"
 #include "gameplay/collision_particles.h"
 #include "gameplay/game_type_names.h"
-#include "gameplay/pads.h"
+#include "gameplay/jump_boost.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/content/registry.h"
 #include "platform/core/log.h"
@@ -75,13 +75,13 @@ void PlayerController::OnStart() {
         rotationZ = rb->rotation();
     }
     if (jumpType != JumpType::Jump) ResetJumpType();
-    ApplyDirecton();
+    ApplyDirection();
     move_vector = rb ? rb->velocity() : Vec2{0, 0};
     if (move_vector == Vec2{0, 0}) move_vector = {speed, gravity * Time::fixedDeltaTime()};
     grounded = false;
 }
 
-void PlayerController::ApplyDirecton() {
+void PlayerController::ApplyDirection() {
     float d = DirectionSign(character);
     speed = std::fabs(speed) * d;
     rotation_speed_inJump = std::fabs(rotation_speed_inJump) * d;
@@ -111,7 +111,7 @@ void PlayerController::FixedUpdate() {
         rb->MoveRotation(rotationZ);
     }
     if (character && character->cameraFollow) character->cameraFollow->Move();
-    if (collisionParticles) collisionParticles->UpdatePostion();
+    if (collisionParticles) collisionParticles->UpdatePosition();
 }
 
 void PlayerController::Update() {
@@ -193,7 +193,7 @@ void PlayerController::OnJumpInGravitySwitcher() {
 
 void PlayerController::OnJumpInMoveSwitcher() {
     if (character) character->SetDirection();
-    ApplyDirecton();
+    ApplyDirection();
     OnJumpInput();
     groundedClose = true;
     Explode();

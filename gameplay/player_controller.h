@@ -4,7 +4,7 @@
 // the character's body itself in every physics step with its own gravity and velocity.
 #include "gameplay/collision_particles.h"
 #include "gameplay/game_types.h"
-#include "gameplay/pads.h"
+#include "gameplay/jump_boost.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/content/reflect.h"
 #include "platform/core/component.h"
@@ -39,7 +39,7 @@ class PlayerController : public ComponentBase<PlayerController> {
     void OnDead();
 
     void CalculateJumpVelocity(float jumpHeight, float timeToJumpApex);
-    void ApplyDirecton();
+    void ApplyDirection();
     void SetGravityDirection(GravityDirection gd);
     /// The other direction.
     void SetGravityDirection();
@@ -106,6 +106,3 @@ class PlayerController : public ComponentBase<PlayerController> {
 float NearestRightAngle(float degrees);
 
 }  // namespace cadence
-
-// Complete the character for whoever includes only this header.
-#include "gameplay/character.h"

@@ -171,7 +171,7 @@ void UI_Controller_Game::OnDead() {
     }
 
     if (settings && settings->autoRetry) {
-        StartSequence(RealodLevelTimer());
+        StartSequence(ReloadLevelTimer());
         return;
     }
     if (levelNameText && levelDataItem) levelNameText->text = levelDataItem->levelName;
@@ -179,7 +179,7 @@ void UI_Controller_Game::OnDead() {
     StartSequence(OpenEndGamePanelDead());
 }
 
-Sequence UI_Controller_Game::RealodLevelTimer() {
+Sequence UI_Controller_Game::ReloadLevelTimer() {
     co_await WaitSeconds(1);
     ReloadLevel();
 }

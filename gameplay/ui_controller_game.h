@@ -97,7 +97,7 @@ class UI_Controller_Game : public ComponentBase<UI_Controller_Game> {
     const ads::BannerView* banner() const { return bannerView.get(); }
 
   private:
-    Sequence RealodLevelTimer();
+    Sequence ReloadLevelTimer();
     Sequence OpenEndGamePanelDead();
     Sequence OpenEndGamePanelCompleted();
     void DestroyBanner();

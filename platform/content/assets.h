@@ -1,8 +1,8 @@
 #pragma once
 // Asset records under content/assets: typed, loaded once per process by path and shared.
 //
-// A file content/assets/Materials/Skin.json holds {"format": 1, "type": "material", ...members};
-// its identity is its path without the extension, "Materials/Skin", the same in every run (save
+// A file content/assets/Materials/Glow.json holds {"format": 1, "type": "material", ...members};
+// its identity is its path without the extension, "Materials/Glow", the same in every run (save
 // files store it). Each layer registers its record types once at start-up:
 //
 //   Assets::Register<Material>("material", [](const AssetSource& s) {
@@ -14,7 +14,7 @@
 //
 // and loads them by path, or through fields of type std::shared_ptr<Material> in content files:
 //
-//   std::shared_ptr<Material> skin = Assets::Load<Material>("Materials/Skin");
+//   std::shared_ptr<Material> glow = Assets::Load<Material>("Materials/Glow");
 //   auto items = Assets::LoadAll<Item>("Catalogue", /*recursive=*/true);   // sorted by path
 //
 // Errors throw ContentError naming the file, line and member. ResetProcess() empties the cache
@@ -37,7 +37,7 @@ class AssetSource {
   public:
     AssetSource(const std::string& path, const ContentJson& json, ReadContext& context)
         : path_(path), json_(json), context_(context) {}
-    /// The asset's identity, e.g. "Materials/Skin".
+    /// The asset's identity, e.g. "Materials/Glow".
     const std::string& path() const { return path_; }
     /// The whole file (with "format" and "type").
     const ContentJson& json() const { return json_; }

@@ -7,7 +7,7 @@
 //
 //   Content::Install();                      // engine loads scenes from files, build list applied
 //   Engine::Current().LoadScene("Menu");     // reads scenes/Menu.json at the end of the frame
-//   SceneObject* spike = Content::Instantiate("Hazards/Spike");   // templates/Hazards/Spike.json
+//   SceneObject* crate = Content::Instantiate("Props/Crate");   // templates/Props/Crate.json
 //
 // Every failure throws ContentError (or returns it, for the engine's loader) naming the file,
 // line, object and field; a failed load leaves nothing behind in the scene.

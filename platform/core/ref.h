@@ -1,6 +1,8 @@
 #pragma once
 // Handles to engine-owned objects that read as empty once their target is destroyed.
+#include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace cadence {
@@ -57,6 +59,11 @@ public:
 
 protected:
     friend class RefRemap;
+    /// Points the handle at `copy`, the copy of its target.
+    static void Retarget(RefBase* self, EngineObject* copy) {
+        self->base_ = copy;
+        self->token_ = copy->token_;
+    }
     const EngineObject* base_ = nullptr;
     std::weak_ptr<char> token_;
 };
@@ -64,39 +71,33 @@ protected:
 /// Weak, generation-safe handle: reads as nullptr once the target is destroyed.
 /// Handles copied while a tree is instantiated are re-pointed at the copies, so a component's
 /// copy constructor must copy its handles in place (members, containers), not through temporaries.
+/// Copying a handle does not need T complete, so two components may hold handles to each other
+/// with only a declaration of the other's class.
 template <class T>
 class Ref : public RefBase {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* target) : RefBase(target), ptr_(target) {}
+    Ref(T* target) : RefBase(target) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(other.get()) {}
-    Ref(const Ref& other) : RefBase(other), ptr_(other.ptr_) {
-        if (RefRemap* remap = RefRemap::Active()) remap->Record(this, &Retarget);
+    Ref(const Ref& other) : RefBase(other) {
+        if (RefRemap* remap = RefRemap::Active()) remap->Record(this, &RefBase::Retarget);
     }
     Ref& operator=(const Ref& other) {
         base_ = other.base_;
         token_ = other.token_;
-        ptr_ = other.ptr_;
         return *this;
     }
     Ref& operator=(T* target) { return *this = Ref(target); }
 
-    T* get() const { return Expired() ? nullptr : ptr_; }
+    // A copy has its original's type, so the handle's target is always a T.
+    T* get() const { return static_cast<T*>(const_cast<EngineObject*>(Base())); }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
-    explicit operator bool() const { return get() != nullptr; }
+    explicit operator bool() const { return !Expired(); }
     bool operator==(const Ref& o) const { return get() == o.get(); }
-    bool operator==(std::nullptr_t) const { return get() == nullptr; }
-
-private:
-    static void Retarget(RefBase* self, EngineObject* copy) {
-        auto* ref = static_cast<Ref*>(self);
-        T* typed = dynamic_cast<T*>(copy);
-        if (typed) *ref = Ref(typed);
-    }
-    T* ptr_ = nullptr;
+    bool operator==(std::nullptr_t) const { return Expired(); }
 };
 
 }  // namespace cadence

@@ -2,15 +2,15 @@
 // JSON of plain records: a record lists its fields once, in order, and that list drives both
 // writing and reading.
 //
-//   struct LevelData {
-//       std::string levelName;
-//       int attempts = 0;
+//   struct Entry {
+//       std::string name;
+//       int count = 0;
 //       static constexpr auto fields = std::tuple{
-//           cadence::json::Field{"levelName", &LevelData::levelName},
-//           cadence::json::Field{"attempts", &LevelData::attempts}};
+//           cadence::json::Field{"name", &Entry::name},
+//           cadence::json::Field{"count", &Entry::count}};
 //   };
-//   std::string text = cadence::json::ToJson(level);        // {"levelName":"A","attempts":3}
-//   LevelData back = cadence::json::FromJson<LevelData>(text);
+//   std::string text = cadence::json::ToJson(entry);        // {"name":"A","count":3}
+//   Entry back = cadence::json::FromJson<Entry>(text);
 //
 // A derived record lists its base's fields first: std::tuple_cat(Base::fields, std::tuple{...}).
 //
@@ -19,7 +19,7 @@
 // a string (UTF-8), an enum its integer value, std::vector<T> an array, a record an object, std::optional<T>
 // null when empty. Other types plug in by specialising Codec<T>. Output is compact (no white space), members
 // in declared order. Reading keeps a field's current value when its key is missing and ignores unknown keys;
-// a value of the wrong kind throws JsonError naming the field path (e.g. "skins[2].cost"). double fields are
+// a value of the wrong kind throws JsonError naming the field path (e.g. "items[2].cost"). double fields are
 // refused at compile time: the text form of numbers is chosen for float.
 
 #include <cmath>

@@ -9,7 +9,7 @@
 //   {"format": 1, "type": "picture", "file": "pictures/x.png", "pixelsPerUnit": 100}
 //   {"format": 1, "type": "texture", "art": "<drawer>", "size": 256}  (or "file")
 //   {"format": 1, "type": "material", "kind": "TintedSprite", "blend": "Alpha",
-//    "color": [1, 1, 1, 1], "textures": {"_MainTex": "level/background-texture"},
+//    "color": [1, 1, 1, 1], "textures": {"_MainTex": "backdrop/texture"},
 //    "floats": {"_Blend": 0}, "colors": {"_EmisColor": [1, 1, 1, 1]}, "offsets": {"_FirstTex": [0, 0]}}
 
 #include <functional>

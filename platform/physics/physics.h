@@ -143,7 +143,7 @@ enum class BodyType {
     /// response acts on it (it does not push Dynamic bodies either), and it reports contacts
     /// with every other collider, static geometry included.
     Kinematic,
-    /// Level geometry that never moves by itself.
+    /// Scene geometry that never moves by itself.
     Static,
 };
 

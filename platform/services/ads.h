@@ -1,5 +1,5 @@
 #pragma once
-// Advertising SDK stand-in: what the game's ad service and level play use of a mobile ads SDK,
+// Advertising SDK stand-in: what a game's ad service uses of a mobile ads SDK,
 // backed by a local "network" with configurable fill and load latency.
 //
 // Threads. Every call here is for the main thread. Loads complete on a worker thread, which

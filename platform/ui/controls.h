@@ -25,8 +25,8 @@ enum class Transition { None = 0, ColorTint = 1 };
 CADENCE_ENUM(Transition, {"None", 0}, {"ColorTint", 1});
 
 /// Whether keyboard and gamepad focus can reach a control. Automatic: arrows, Tab and the D-pad
-/// move to it by its place on screen. None: the pointer only (a level's pause button, whose key is
-/// Escape, so that the jump keys never focus it).
+/// move to it by its place on screen. None: the pointer only (a button whose key is handled
+/// elsewhere, so that the game's own keys never focus it).
 enum class Navigation { Automatic = 0, None = 1 };
 CADENCE_ENUM(Navigation, {"Automatic", 0}, {"None", 1});
 

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "data/asset_types.h"
-#include "gameplay/backdrop.h"
+#include "gameplay/background_scroll.h"
+#include "gameplay/game_colored.h"
+#include "gameplay/ground.h"
+#include "gameplay/register.h"
 #include "gameplay/camera_follow.h"
 #include "gameplay/character.h"
 #include "gameplay/collision_particles.h"
@@ -232,7 +235,7 @@ TEST(CollisionParticles, SitsBelowTheCharacterAndFlipsWithGravity) {
     for (const Step& s : steps) {
         if (s.switchGravity) d.particles->SetDirection();
         d.player->transform().SetPosition({7, s.playerY, 0});
-        d.particles->UpdatePostion();
+        d.particles->UpdatePosition();
         EXPECT_FLOAT_EQ(d.dustFromPlayer().x, 0);
         EXPECT_FLOAT_EQ(d.dustFromPlayer().y, s.expectedOffsetY) << s.playerY;
         EXPECT_FLOAT_EQ(d.particles->offsetY, s.expectedOffsetY);
@@ -287,7 +290,7 @@ TEST(CollisionParticles, SetActivePlacesThenShowsOrHides) {
 
 TEST(CameraAndBackdropRegistry, FieldsUnderTheirAuthoredNamesAndOperationsByName) {
     Registry registry;
-    RegisterCameraAndBackdropComponents(registry);
+    RegisterGameplayComponents(registry);
     struct Expect {
         const char* type;
         std::vector<std::string> fields;
@@ -320,7 +323,7 @@ TEST(CameraAndBackdropRegistry, AuthoredBindingsReachTheOperations) {
     // A death listener stops the background; the run mode's emission switch takes its argument.
     ScrollRig s;
     Registry registry;
-    RegisterCameraAndBackdropComponents(registry);
+    RegisterGameplayComponents(registry);
     const OperationInfo* stop = registry.Find("BackGroundScroll")->FindOperation("Stop");
     ASSERT_NE(stop, nullptr);
     stop->Invoke(*s.scroll, {});

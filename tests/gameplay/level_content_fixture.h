@@ -13,6 +13,7 @@
 #include "data/asset_types.h"
 #include "gameplay/camera_follow.h"
 #include "gameplay/character.h"
+#include "gameplay/register.h"
 #include "platform/anim/anim_format.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/content/content.h"
@@ -28,8 +29,7 @@ inline const Registry& LevelRegistry() {
         Registry r;
         RegisterPlatformComponents(r);
         RegisterAnimComponents(r);
-        RegisterCameraAndBackdropComponents(r);
-        RegisterCharacterComponents(r);
+        RegisterGameplayComponents(r);
         return r;
     }();
     return registry;

@@ -21,6 +21,7 @@
 #include "gameplay/character.h"
 #include "gameplay/end_game_mover.h"
 #include "gameplay/ui_controller_game.h"
+#include "gameplay/register.h"
 #include "platform/anim/anim_format.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/audio/audio_player.h"
@@ -69,8 +70,7 @@ const Registry& LevelRegistry() {
         Registry r;
         RegisterUIComponents(r);
         RegisterAnimComponents(r);
-        RegisterCameraAndBackdropComponents(r);
-        RegisterCharacterComponents(r);
+        RegisterGameplayComponents(r);
         RegisterShellComponents(r);
         return r;
     }();

@@ -12,8 +12,10 @@
 
 #include "data/game_loader.h"
 #include "gameplay/character.h"
-#include "gameplay/pads.h"
+#include "gameplay/gravity_switcher.h"
+#include "gameplay/jump_boost.h"
 #include "gameplay/player_controller.h"
+#include "gameplay/spike.h"
 #include "gameplay/tap_input.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/audio/audio_player.h"

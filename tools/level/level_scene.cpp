@@ -105,6 +105,8 @@ Json BuildLevelScene(const LevelSource& level, const LevelKit& kit) {
     Json objects = Json::array();
     for (auto& o : kit.json["objects"]) objects.push_back(Substitute(o, level));
 
+    AppendShowObjects(level, objects);
+
     int id = 1000;
     int count[16] = {};
     for (const Piece& p : level.pieces) {

@@ -110,7 +110,7 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
     if (!root.is_object()) c.Fail("", "(document)", "must be an object");
     c.OnlyKnown(root, "", "",
                 {"format", "name", "music", "tempo", "speed", "mode", "direction", "gravity", "startX", "jumpLead",
-                 "moneyBefore", "moneyAfter", "pieces"});
+                 "moneyBefore", "moneyAfter", "pieces", "offsetMs", "beatsPerBar", "show"});
 
     LevelSource src;
     src.format = static_cast<int>(c.Number(root, "", "format", "format", 1.0f));
@@ -131,6 +131,11 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
     src.jumpLead = c.Number(root, "", "jumpLead", "jumpLead", src.speed * 0.4f);
     src.moneyBefore = static_cast<int>(c.Number(root, "", "moneyBefore", "moneyBefore", 100.0f));
     src.moneyAfter = static_cast<int>(c.Number(root, "", "moneyAfter", "moneyAfter", 10.0f));
+    src.offsetMs = c.Number(root, "", "offsetMs", "offsetMs", 0.0f);
+    if (src.offsetMs < -10000 || src.offsetMs > 10000) c.Fail("/offsetMs", "offsetMs", "must be within 10000 ms");
+    const float bpb = c.Number(root, "", "beatsPerBar", "beatsPerBar", 4.0f);
+    if (bpb < 1 || bpb > 16 || std::floor(bpb) != bpb) c.Fail("/beatsPerBar", "beatsPerBar", "must be a whole number from 1 to 16");
+    src.beatsPerBar = static_cast<int>(bpb);
 
     if (!root.contains("pieces") || !root["pieces"].is_array()) c.Fail("/pieces", "pieces", "must be a list");
     const Json& pieces = root["pieces"];
@@ -201,17 +206,8 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
         if (pe.piece.kind == PieceKind::DirectionOrb && pe.beat) turns.push_back(*pe.beat);
     }
     std::sort(turns.begin(), turns.end());
-    float sign0 = src.direction == "Right" ? 1.0f : -1.0f;
-    auto xAtBeat = [&](float beat) {
-        float x = src.startX, sign = sign0, last = 0;
-        for (float t : turns) {
-            if (t >= beat) break;
-            x += sign * (t - last) * src.UnitsPerBeat();
-            sign = -sign;
-            last = t;
-        }
-        return std::pair{x + sign * (beat - last) * src.UnitsPerBeat(), sign};
-    };
+    src.turns = turns;
+    auto xAtBeat = [&](float beat) { return src.XAtBeat(beat); };
 
     bool hasEnd = false;
     for (auto& pe : pending) {
@@ -230,7 +226,22 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
     }
     if (!hasEnd) c.Fail("/pieces", "pieces", "a level needs an end piece");
     std::stable_sort(src.pieces.begin(), src.pieces.end(), [](const Piece& a, const Piece& b) { return a.x < b.x; });
+    ParseLevelShow(doc, file, src);
     return src;
+}
+
+std::pair<float, float> LevelSource::XAtBeat(float beat) const {
+    // Beats count from the track's beat 0, which lies offsetMs into the run.
+    const float lead = offsetMs / 1000.0f * tempo / 60.0f;
+    float x = startX + (direction == "Right" ? 1.0f : -1.0f) * lead * UnitsPerBeat();
+    float sign = direction == "Right" ? 1.0f : -1.0f, last = 0;
+    for (float t : turns) {
+        if (t >= beat) break;
+        x += sign * (t - last) * UnitsPerBeat();
+        sign = -sign;
+        last = t;
+    }
+    return {x + sign * (beat - last) * UnitsPerBeat(), sign};
 }
 
 }  // namespace cadence::level

@@ -3,7 +3,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tools/level/level_show.h"
 
 namespace cadence::level {
 
@@ -62,9 +65,17 @@ struct LevelSource {
     int moneyBefore = 100;  ///< reward of the first completion
     int moneyAfter = 10;    ///< reward of later completions
     std::vector<Piece> pieces;
+    float offsetMs = 0;   ///< where beat 0 lies in the track: milliseconds after the level start
+    int beatsPerBar = 4;  ///< for moments written as [bar, beat]
+    std::vector<float> turns;  ///< beats of the direction changes, in order
+    LevelShow show;            ///< pulses, palettes, textures, shakes, particles, moving blocks
+    std::vector<std::string> notes;  ///< what the builder changed on its own (widened zones)
 
     /// Units the character covers in one beat.
     float UnitsPerBeat() const { return speed * 60.0f / tempo; }
+    /// Where the character is on that beat (offset and direction changes included), and the sign
+    /// of its running direction there.
+    std::pair<float, float> XAtBeat(float beat) const;
 };
 
 /// Reads and checks a level source; throws LevelSourceError naming file, line and field.

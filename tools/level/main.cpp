@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
         auto levelKit = cadence::level::ParseLevelKit(kitText, kit);
         std::string scene = cadence::level::BuildLevelSceneText(level, levelKit);
         cadence::WriteFileAtomic(out, scene);
+        for (const std::string& note : level.notes) std::printf("%s: note: %s\n", source.c_str(), note.c_str());
         std::printf("%s: %zu pieces -> %s\n", level.name.c_str(), level.pieces.size(), out.c_str());
     } catch (const cadence::level::LevelSourceError& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -1,30 +1,14 @@
 #pragma once
-// The ground line under the character, the scrolling background and the background colour.
+// The scrolling background.
 #include <memory>
 
 #include "platform/content/reflect.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-// Complete types: the components' copies (instantiation) copy the handles.
-#include "platform/render/camera.h"
+// Complete type: the component's copies (instantiation) copy the handle.
 #include "platform/render/material.h"
 
 namespace cadence {
-
-/// Keeps the ground line under the character while the ground object stays put.
-class Ground : public ComponentBase<Ground> {
-  public:
-    CADENCE_TYPE(Ground);
-    Ref<Transform> line;    ///< the ground line, a child of this object
-    Ref<Transform> player;  ///< the character
-    void Start() override;
-    /// After every per-frame update: the line's local x := player x − the ground's x at start.
-    void LateUpdate() override;
-
-  private:
-    Vec3 linePos{};
-    float posX = 0;
-};
 
 /// Scrolls the background material's "_FirstTex" with the target's x.
 class BackGroundScroll : public ComponentBase<BackGroundScroll> {
@@ -44,15 +28,6 @@ class BackGroundScroll : public ComponentBase<BackGroundScroll> {
 
   private:
     Vec2 offset{};
-};
-
-/// Gives the camera the level's background colour when created.
-class GameColored : public ComponentBase<GameColored> {
-  public:
-    CADENCE_TYPE(GameColored);
-    Ref<Camera> camera;
-    Color camColor{0.1f, 0.1f, 0.2f, 1};
-    void Awake() override;
 };
 
 }  // namespace cadence

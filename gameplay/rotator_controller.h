@@ -1,0 +1,20 @@
+#pragma once
+// The rotator mode's controller, as the character switches it. Its movement comes with the mode; until then Init and OnStart do nothing.
+#include "platform/content/reflect.h"
+#include "platform/core/component.h"
+
+namespace cadence {
+
+class Character;
+
+class RotatorController : public ComponentBase<RotatorController> {
+  public:
+    CADENCE_TYPE(RotatorController);
+    Ref<Character> character;
+    /// Once, when the character is created.
+    void Init() {}
+    /// Each time the rotator mode becomes the mode, after the controller is switched on.
+    void OnStart() {}
+};
+
+}  // namespace cadence
