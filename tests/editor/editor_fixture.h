@@ -11,8 +11,7 @@
 #include "editor/level_redactor_ui_controller.h"
 #include "editor/register.h"
 #include "editor/undo_registrator.h"
-#include "gameplay/camera_follow.h"
-#include "gameplay/character.h"
+#include "gameplay/register.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
@@ -32,8 +31,7 @@ inline const Registry& EditorRegistry() {
         RegisterPlatformComponents(*r);
         RegisterUIComponents(*r);
         RegisterShellComponents(*r);
-        RegisterCharacterComponents(*r);
-        RegisterCameraAndBackdropComponents(*r);
+        RegisterGameplayComponents(*r);
         RegisterPresentationComponents(*r);
         RegisterEditorComponents(*r);
         return r;
