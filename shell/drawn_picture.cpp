@@ -5,6 +5,7 @@
 #include <string>
 
 #include "art/pictures.h"
+#include "art/shop_art.h"
 #include "platform/art/raster.h"
 #include "platform/content/registry.h"
 #include "platform/core/log.h"
@@ -49,6 +50,7 @@ art::Image DrawWhole(const DrawnPicture& p) {
         for (const auto& [name, value] : art::IconNames())
             if (p.icon == name) return art::Icon(value, Checked(p.size, "size"));
         if (auto screenIcon = shell_art::ScreenIcon(p.icon, Checked(p.size, "size"))) return *screenIcon;
+        if (auto shopPicture = art::ShopPicture(p.icon, Checked(p.size, "size"))) return *shopPicture;
         throw std::invalid_argument("unknown icon '" + p.icon + "'");
     }
     throw std::invalid_argument("unknown picture '" + kind +

@@ -13,6 +13,7 @@
 #include "shell/logo_script.h"
 #include "shell/menu_ui_controller.h"
 #include "shell/settings_ui_controller.h"
+#include "shell/skin_preview.h"
 #include "shell/translator.h"
 
 namespace cadence {
@@ -23,6 +24,7 @@ void RegisterShellComponents(Registry& registry) {
     registry.Add<Menu_UI_Controller>();
     registry.Add<DontDestroyAudioSource>();
     registry.Add<Settings_UI_Controller>();
+    registry.Add<SkinPreview>();
     registry.Add<Translator>();
 }
 

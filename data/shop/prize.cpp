@@ -62,14 +62,18 @@ bool SkinPrize::IsExistNoPurchasedSkins() {
     return NoPurchasedSkinExist(skins->skins) || NoPurchasedSkinExist(skins->airCraftSkins);
 }
 
+SkinClass SkinPrize::DrawClass(bool squareLeft, bool aircraftLeft) {
+    if (squareLeft && aircraftLeft) return Random::Range(0, 100) < 70 ? SkinClass::Square : SkinClass::AirCraft;
+    return squareLeft ? SkinClass::Square : SkinClass::AirCraft;
+}
+
 std::shared_ptr<Sprite> SkinPrize::GetPrize() {
     std::shared_ptr<SkinArray> skins = GameLoader::LoadSkinData();
     if (!skins) return nullptr;
     const bool a = NoPurchasedSkinExist(skins->skins);
     const bool b = NoPurchasedSkinExist(skins->airCraftSkins);
     if (!a && !b) return nullptr;  // offered only while one is left; nothing to draw from otherwise
-    SkinClass skinClass = a ? SkinClass::Square : SkinClass::AirCraft;
-    if (a && b) skinClass = Random::Range(0, 100) < 70 ? SkinClass::Square : SkinClass::AirCraft;
+    const SkinClass skinClass = DrawClass(a, b);
     const std::vector<SkinData> left =
         GetSkinDatas(skinClass == SkinClass::Square ? skins->skins : skins->airCraftSkins);
     const SkinData& won = left[static_cast<size_t>(Random::Range(0, static_cast<int>(left.size())))];

@@ -46,6 +46,9 @@ struct SkinPrize : Prize {
     static std::vector<SkinData> GetSkinDatas(const std::vector<SkinData>& skinDatas);
     /// Reads the skin file and looks for such a skin among the square, then the aircraft skins.
     static bool IsExistNoPurchasedSkins();
+    /// The list to draw from, given which lists still hold such a skin: the only one, or with both
+    /// a seeded draw, square 70 % of the time.
+    static SkinClass DrawClass(bool squareLeft, bool aircraftLeft);
 
     /// Draws the skin, makes it owned and chosen (saved, on the character at once), returns its
     /// picture.

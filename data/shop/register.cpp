@@ -3,7 +3,6 @@
 #include "data/shop/label_timer.h"
 #include "data/shop/prize.h"
 #include "data/shop/shop_ui_controller.h"
-#include "data/shop/skin_preview.h"
 #include "data/shop/wheel_of_fortune.h"
 #include "platform/content/registry.h"
 
@@ -13,7 +12,6 @@ void RegisterShopComponents(Registry& registry) {
     registry.Add<Shop_UI_Controller>();
     registry.Add<WheelOfFortune>();
     registry.Add<LabelTimer>();
-    registry.Add<SkinPreview>();
 }
 
 void RegisterShopAssets() {

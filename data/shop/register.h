@@ -5,7 +5,7 @@ namespace cadence {
 
 class Registry;
 
-/// Shop_UI_Controller, WheelOfFortune, LabelTimer and SkinPreview.
+/// Shop_UI_Controller, WheelOfFortune and LabelTimer.
 void RegisterShopComponents(Registry& registry);
 /// The "prize" and "wheel-layout" records (once per process; again is harmless).
 void RegisterShopAssets();

@@ -435,6 +435,7 @@ bool Engine::BuildScene(const std::string& name, int index, std::string& error) 
         batch.Abandon();
         activeScene_ = SceneInfo{};
     }
+    sceneJustBuilt_ = sceneJustBuilt_ || ok;
     return ok;
 }
 
@@ -521,6 +522,13 @@ void Engine::CompactLive() {
 /// that throws counts as a failed load: what it made is destroyed.
 void Engine::Frame(float unscaledDeltaTime) {
     float dt = std::clamp(unscaledDeltaTime, 0.0f, time_.maximumDeltaTime);
+    if (sceneJustBuilt_) {
+        // The real time a scene load took is not game time: the new scene's first frame is one
+        // ordinary step, so its world and its music (started in that frame) begin together.
+        sceneJustBuilt_ = false;
+        const float normal = time_.targetFrameRate > 0 ? 1.0f / static_cast<float>(time_.targetFrameRate) : 1.0f / 60.0f;
+        dt = std::min(dt, normal);
+    }
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
     time_.time += time_.deltaTime;

@@ -126,7 +126,9 @@ public:
 
     // ---- time and loop -------------------------------------------------------------------
     TimeState& time() { return time_; }
-    /// One frame of the documented order, with this much real time passed (seconds).
+    /// One frame of the documented order, with this much real time passed (seconds). The first
+    /// frame after a scene was built takes at most one ordinary step (1 / targetFrameRate, or
+    /// 1/60 s without a target): the time a load took never advances the new scene.
     void Frame(float unscaledDeltaTime);
     Scheduler& scheduler() { return *scheduler_; }
     /// Asks the real-time loop to stop (the quit button; ignored headless).
@@ -217,6 +219,7 @@ private:
     std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
     bool quitRequested_ = false;
     bool tearingDown_ = false;
+    bool sceneJustBuilt_ = false;  // the next frame is a new scene's first
 };
 
 /// Resets every process-wide store: a fresh engine, and each registered reset function run.

@@ -494,7 +494,7 @@ TEST_F(AnimContent, ShippedControllersLoadOnceAndAreShared) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(a->name, "PadExplosion");
     EXPECT_EQ(Assets::PathOf(a), "anim/pad-explosion");
-    EXPECT_EQ(Assets::LoadAll<AnimationStateMachine>("anim", true).size(), 4u);
+    EXPECT_EQ(Assets::LoadAll<AnimationStateMachine>("anim", false).size(), 4u);  // the level's own, beside anim/shop
 }
 
 TEST_F(AnimContent, ClipRecordsAreSharedAssetsAndErrorsNameTheLine) {

@@ -1,4 +1,4 @@
-#include "data/shop/skin_preview.h"
+#include "shell/skin_preview.h"
 
 #include "data/character_appearance.h"
 #include "platform/content/registry.h"
