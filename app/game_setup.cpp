@@ -10,6 +10,7 @@
 #if CADENCE_APP_WITH_GAME
 #include "art/picture_names.h"
 #include "data/asset_types.h"
+#include "data/level_select/register.h"
 #include "data/shop/register.h"
 #include "gameplay/camera_follow.h"
 #include "gameplay/character.h"
@@ -45,6 +46,7 @@ const Registry& GameRegistry() {
         RegisterAnimComponents(*r);
         RegisterShellComponents(*r);
         RegisterShopComponents(*r);
+        RegisterLevelSelectComponents(*r);
         RegisterGameplayComponents(*r);
         RegisterPresentationComponents(*r);
         RegisterEditorComponents(*r);

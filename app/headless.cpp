@@ -45,6 +45,7 @@ int RunHeadless(const AppOptions& o) {
     if (!ReadTaps(o, taps, error)) return Error(error);
 
     LevelRun run;
+    if (o.framesPerSecond) run.SetFrameRate(*o.framesPerSecond);
     if (!run.SetKeys(o.keys, error)) return Error(error);
     if (o.traceFile && !run.SetTrace(*o.traceFile, error)) return Error(error);
     const std::string scene = o.playLevel ? *o.playLevel : *o.screenshotScene;

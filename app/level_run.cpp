@@ -40,7 +40,9 @@ public:
         Vec3 p = c->transform().position();
         float rot = c->transform().eulerAngles().z;
         double t = Engine::Current().time().fixedTime - startTime;
-        std::fprintf(file, "%ld,%.4f,%.4f,%.4f,%.3f,%s\n", step++, t, p.x, p.y, rot, ModeName(c->gameMode));
+        Vec2 v = c->rb ? c->rb->velocity() : Vec2{0, 0};
+        std::fprintf(file, "%ld,%.4f,%.4f,%.4f,%.3f,%s,%.4f,%.4f,%d\n", step++, t, p.x, p.y, rot,
+                     ModeName(c->gameMode), v.x, v.y, c->IsDead() ? 1 : 0);
     }
 };
 
@@ -131,7 +133,7 @@ bool LevelRun::SetTrace(const std::filesystem::path& file, std::string& error) {
         error = "cannot write the trace " + file.string();
         return false;
     }
-    std::fputs("step,time,x,y,rotation,mode\n", trace_);
+    std::fputs("step,time,x,y,rotation,mode,vx,vy,dead\n", trace_);
     if (auto* t = Engine::Current().FindSystem<TraceSystem>()) t->file = trace_;
     return true;
 }
@@ -179,7 +181,7 @@ double LevelRun::levelTime() const { return Engine::Current().time().time - star
 
 void LevelRun::Frame() {
     Engine& engine = Engine::Current();
-    const double end = levelTime() + kFrameSeconds;
+    const double end = levelTime() + frameSeconds_;
     while (nextTap_ < taps_.size() && taps_[nextTap_].seconds <= end + 1e-9) {
         Input::InjectKey(Key::Space, taps_[nextTap_].press);
         ++nextTap_;
@@ -205,7 +207,7 @@ void LevelRun::Frame() {
     };
     for (int key : keysDown_) inject(key, false);
     keysDown_.clear();
-    const double real = engine.time().unscaledTime - startUnscaled_ + kFrameSeconds;
+    const double real = engine.time().unscaledTime - startUnscaled_ + frameSeconds_;
     while (nextKey_ < keys_.size() && keys_[nextKey_].seconds <= real + 1e-9) {
         const int key = keys_[nextKey_].key;
         if (std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end()) break;  // again next frame
@@ -213,7 +215,7 @@ void LevelRun::Frame() {
         inject(key, true);
         keysDown_.push_back(key);
     }
-    engine.Frame(kFrameSeconds);
+    engine.Frame(frameSeconds_);
     if (engine.activeScene().name.empty()) return;
     Watch();  // a reload brings a new character
     if (watched_ && result_.outcome == RunOutcome::Running) result_.x = watched_->transform().position().x;

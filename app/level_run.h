@@ -42,10 +42,13 @@ public:
     /// Up Down Left Right Tab Return Space Escape P, pad-A pad-B pad-Start. False with error on an
     /// unknown name.
     bool SetKeys(const std::vector<std::pair<double, std::string>>& keys, std::string& error);
-    /// Writes "step,time,x,y,rotation,mode" once per physics step.
+    /// Frames per second of the run (default 60); the physics step stays 0.02 s.
+    void SetFrameRate(float framesPerSecond) { frameSeconds_ = 1.0f / framesPerSecond; }
+    /// Writes "step,time,x,y,rotation,mode,vx,vy,dead" once per physics step: the body's velocity
+    /// in units/s and 1 once the character has died.
     bool SetTrace(const std::filesystem::path& file, std::string& error);
 
-    /// One frame at kFrameSeconds, taps of the frame delivered first.
+    /// One frame (kFrameSeconds unless SetFrameRate), taps of the frame delivered first.
     void Frame();
     /// Frames until the first death or completion, or until maxSeconds of level time.
     RunResult PlayToEnd(double maxSeconds = 600);
@@ -74,6 +77,7 @@ private:
     double startTime_ = 0;
     RunResult result_;
     std::FILE* trace_ = nullptr;
+    float frameSeconds_ = kFrameSeconds;
     Ref<Character> watched_;
 };
 

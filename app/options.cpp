@@ -110,6 +110,17 @@ const std::vector<OptionSpec>& OptionTable() {
              o.pauseAt = s;
              return true;
          }},
+        {"--fps", "N", "headless: frames per second of the run, 10 to 500 (default 60; physics stays at 50 steps/s)",
+         [](AppOptions& o, const std::string& v, std::string& e) {
+             char* end = nullptr;
+             double f = std::strtod(v.c_str(), &end);
+             if (v.empty() || *end != '\0' || !(f >= 10) || f > 500) {
+                 e = "--fps needs frames per second from 10 to 500, not '" + v + "'";
+                 return false;
+             }
+             o.framesPerSecond = static_cast<float>(f);
+             return true;
+         }},
         {"--keys", "LIST",
          "headless: keys to press, NAME@SECONDS separated by commas (seconds of real time since the scene "
          "started; names: Up Down Left Right Tab Return Space Escape P, pad-A pad-B pad-Start)",
@@ -132,7 +143,7 @@ const std::vector<OptionSpec>& OptionTable() {
              }
              return true;
          }},
-        {"--trace", "FILE", "headless: with --play, write step,time,x,y,rotation,mode per physics step",
+        {"--trace", "FILE", "headless: with --play, write step,time,x,y,rotation,mode,vx,vy,dead per physics step",
          [](AppOptions& o, const std::string& v, std::string& e) {
              if (!NonEmpty("--trace", v, e)) return false;
              o.traceFile = v;
@@ -178,9 +189,9 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
 
 bool CheckOptions(const AppOptions& o, std::string& error) {
     const bool headlessWork = o.playLevel || o.screenshotScene || o.tapScript || o.outFile || o.atSeconds ||
-                              o.traceFile || o.pauseAt || !o.keys.empty();
+                              o.traceFile || o.pauseAt || o.framesPerSecond || !o.keys.empty();
     if (headlessWork && !o.headless) {
-        error = "--play, --taps, --screenshot, --at, --trace and --out need --headless";
+        error = "--play, --taps, --screenshot, --at, --fps, --trace and --out need --headless";
         return false;
     }
     if (o.headless && !o.playLevel && !o.screenshotScene) {

@@ -24,6 +24,7 @@ struct AppOptions {
     std::optional<std::filesystem::path> outFile;
     std::optional<double> atSeconds;  ///< --screenshot: seconds since the scene started (0: its first frame)
     std::optional<std::filesystem::path> traceFile;
+    std::optional<float> framesPerSecond;  ///< headless runs; 60 when unset
     std::optional<double> pauseAt;  ///< headless: press the pause key at this many seconds
     /// headless: keys pressed (one frame each) at seconds of real time since the scene started
     std::vector<std::pair<double, std::string>> keys;

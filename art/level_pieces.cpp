@@ -156,6 +156,40 @@ Image Orb(OrbKind kind, int sizePx) {
 
 // ---- portals ----
 
+namespace {
+
+// Each mode's gate has its own outline, so portals differ by shape as well as colour: run a
+// rounded box, fly an oval, spider a hexagon pointed at both ends, rotator a chamfered octagon.
+Shape PortalGate(PortalKind kind, Vec2 c, float rx, float ry) {
+    switch (kind) {
+        case PortalKind::Run:
+            return Shape::RoundedRect(Rect::Around(c, rx, ry), rx * 0.45f);
+        case PortalKind::Fly:
+            return Shape::Ellipse(c, rx, ry);
+        case PortalKind::Spider:
+            return Shape::Polygon({{c.x, c.y - ry},
+                                   {c.x + rx, c.y - ry * 0.62f},
+                                   {c.x + rx, c.y + ry * 0.62f},
+                                   {c.x, c.y + ry},
+                                   {c.x - rx, c.y + ry * 0.62f},
+                                   {c.x - rx, c.y - ry * 0.62f}});
+        case PortalKind::Rotator: {
+            const float k = rx * 0.55f;
+            return Shape::Polygon({{c.x - rx + k, c.y - ry},
+                                   {c.x + rx - k, c.y - ry},
+                                   {c.x + rx, c.y - ry + k},
+                                   {c.x + rx, c.y + ry - k},
+                                   {c.x + rx - k, c.y + ry},
+                                   {c.x - rx + k, c.y + ry},
+                                   {c.x - rx, c.y + ry - k},
+                                   {c.x - rx, c.y - ry + k}});
+        }
+    }
+    return Shape::Ellipse(c, rx, ry);
+}
+
+}  // namespace
+
 int PortalHeightPx(int sizePx) {
     detail::CheckSize(sizePx, "Portal");
     return detail::ScaledPx(sizePx, 2.5f);
@@ -183,8 +217,8 @@ Image Portal(PortalKind kind, int sizePx) {
             color = kPortalRotator;
             break;
     }
-    const Shape outer = Shape::Ellipse(centre, rx + frameW * 0.5f, ry + frameW * 0.5f);
-    const Shape hole = Shape::Ellipse(centre, rx - frameW * 0.5f, ry - frameW * 0.5f);
+    const Shape outer = PortalGate(kind, centre, rx + frameW * 0.5f, ry + frameW * 0.5f);
+    const Shape hole = PortalGate(kind, centre, rx - frameW * 0.5f, ry - frameW * 0.5f);
     const Shape frame = outer - hole;
     c.Glow(frame, color.WithAlpha(0.8f), 0.12f, 1.0f);
     // The inside shimmers brighter toward its rim.
@@ -192,14 +226,14 @@ Image Portal(PortalKind kind, int sizePx) {
            Paint::Linear(
                {0.5f - rx, 0}, {0.5f + rx, 0},
                {{0, color.WithAlpha(0.55f)}, {0.5f, color.WithAlpha(0.12f)}, {1, color.WithAlpha(0.55f)}}));
-    c.Stroke(Shape::Ellipse(centre, rx * 0.55f, ry * 0.8f), 0.025f, color.Lighter(0.5f), 0.45f);
+    c.Stroke(PortalGate(kind, centre, rx * 0.55f, ry * 0.8f), 0.025f, color.Lighter(0.5f), 0.45f);
     FillOutlined(c, frame,
                  Paint::Linear({0.5f - rx, 0}, color.Lighter(0.35f), {0.5f + rx, 0}, color.Darker(0.15f)),
                  kInk, o);
-    // Clamps on the frame, like the fittings of a gate.
-    for (float dy : {-0.62f, 0.0f, 0.62f}) {
+    // Clamps on the frame's left side, like the fittings of a gate.
+    for (float dy : {-0.5f, 0.0f, 0.5f}) {
         const float y = centre.y + dy * ry;
-        const float t = std::sqrt(std::max(0.0f, 1.0f - dy * dy));
+        const float t = kind == PortalKind::Fly ? std::sqrt(std::max(0.0f, 1.0f - dy * dy)) : 1.0f;
         const float x = centre.x - rx * t;
         FillOutlined(c, Shape::RoundedRect(Rect::Around({x, y}, 0.075f, 0.05f), 0.02f), color.Darker(0.35f),
                      kInk, o);

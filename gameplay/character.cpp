@@ -2,6 +2,7 @@
 
 #include "data/game_loader.h"
 #include "gameplay/attempt_text.h"
+#include "gameplay/aircraft_controller.h"
 #include "gameplay/camera_follow.h"
 #include "gameplay/collision_particles.h"
 #include "gameplay/game_type_names.h"
@@ -141,6 +142,7 @@ void Character::SetGameMode(GameMode mode) {
 }
 
 void Character::OnDead() {
+    dead = true;
     attemptOver_ = true;
     DisableAllGameModes();
     if (renderer) renderer->SetEnabled(false);

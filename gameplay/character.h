@@ -76,6 +76,9 @@ class Character : public ComponentBase<Character>, public CharacterAppearance {
     void SetDirection();
     void ApplyDirection();
 
+    /// Dead since OnDead (the level reloads for the next attempt).
+    bool IsDead() const { return dead; }
+
     /// The settings record read at creation.
     const Settings& currentSettings() const { return *settings; }
 
@@ -84,6 +87,7 @@ class Character : public ComponentBase<Character>, public CharacterAppearance {
 
     std::shared_ptr<Settings> settings;
     Ref<Transform> player;
+    bool dead = false;
     bool attemptOver_ = false;
     bool paused_ = false;
     Vec2 pausedVelocity_{0, 0};

@@ -148,12 +148,7 @@ const Entry& LoadEntry(std::string_view pathView) {
     std::shared_ptr<void> value;
     std::type_index type = typeid(void);
     try {
-        if (!root.is_object()) FailAt(root, "an asset file holds an object, not " + JsonKindName(root));
-        auto format = root.find("format");
-        if (format == root.end()) FailAt(root, "no \"format\" version");
-        int version = detail::ReadInt(*format);
-        if (version != 1)
-            FailAt(*format, "format " + std::to_string(version) + " is not one this game reads (1)");
+        content_json::ReadFormat(root, "an asset file", 1);
         auto typeKey = root.find("type");
         if (typeKey == root.end()) FailAt(root, "no \"type\"");
         std::string typeName = detail::ReadString(*typeKey);

@@ -4,6 +4,36 @@
 
 namespace cadence::content_json {
 
+int ReadFormat(const ContentJson& root, std::string_view file, int supported) {
+    if (!root.is_object()) FailAt(root, std::string(file) + " holds an object, not " + JsonKindName(root));
+    auto format = root.find("format");
+    if (format == root.end()) FailAt(root, "no \"format\" version");
+    int version = detail::ReadInt(*format);
+    if (version != supported)
+        FailAt(*format, "format " + std::to_string(version) + " is not one this game reads (" +
+                            std::to_string(supported) + ")");
+    return version;
+}
+
+void ReadKeys(const ContentJson& object, std::string_view what, std::initializer_list<KeySlot> slots,
+              std::initializer_list<RefusedKey> refused) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string& key = it.key();
+        const KeySlot* slot = nullptr;
+        for (const KeySlot& s : slots) {
+            if (s.key == key) slot = &s;
+        }
+        if (slot) {
+            if (slot->value) *slot->value = &it.value();
+            continue;
+        }
+        for (const RefusedKey& r : refused) {
+            if (r.key == key) FailAt(it.value(), std::string(r.refusal) + " '" + key + "'");
+        }
+        FailAt(it.value(), "unknown key '" + key + "' of " + std::string(what));
+    }
+}
+
 namespace {
 
 // Iterative, so that a hostile file cannot exhaust the stack before it is refused.

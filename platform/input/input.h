@@ -30,7 +30,7 @@ public:
     static bool GetKey(Key k);
     static bool GetKeyDown(Key k);
     static bool GetKeyUp(Key k);
-    static bool GetButton(PadButton b);
+    static bool GetButton(PadButton b);  ///< held now
     static bool GetButtonDown(PadButton b);
 
     /// The game's tap: pointer, Space or Up, or the gamepad's A.

@@ -103,7 +103,7 @@ TEST_F(HeadlessLevel, RunsAreRepeatable) {
     std::ifstream fa(a), fb(b);
     std::string ta((std::istreambuf_iterator<char>(fa)), {}), tb((std::istreambuf_iterator<char>(fb)), {});
     EXPECT_GT(ta.size(), 1000u);
-    EXPECT_EQ(ta.substr(0, 28), "step,time,x,y,rotation,mode\n");
+    EXPECT_EQ(ta.substr(0, 39), "step,time,x,y,rotation,mode,vx,vy,dead\n");
     EXPECT_TRUE(ta == tb) << "two runs of the same taps took different paths";
 }
 

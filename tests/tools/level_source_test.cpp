@@ -143,7 +143,9 @@ TEST(LevelScene, PiecesBecomeTemplateInstancesAtTheirPlaces) {
     LevelKit kit = ParseLevelKit(R"({"objects": [{"id": 1, "name": "$name", "transform": {"position": ["$startX", 0, 0]}}],
       "pieces": {"block": {"template": "b"}, "spike": {"template": "s", "originY": 0.5}, "jumpPad": {"template": "p"},
                  "jumpOrb": {"template": "o"}, "gravityPadUp": {"template": "u"}, "gravityPadDown": {"template": "d"},
-                 "gravityOrb": {"template": "g"}, "directionOrb": {"template": "m"}, "end": {"template": "e"}}})",
+                 "gravityOrb": {"template": "g"}, "directionOrb": {"template": "m"}, "end": {"template": "e"},
+                 "toRun": {"template": "r"}, "toFly": {"template": "f"}, "toSpider": {"template": "w"},
+                 "toRotator": {"template": "t"}}})",
                                  "kit.json");
     auto scene = BuildLevelScene(src, kit);
     const auto& objs = scene["objects"];

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tools/level/json_lines.h"
+#include "tools/level/mode_pieces.h"
 
 namespace cadence::level {
 
@@ -19,6 +20,10 @@ const std::vector<PieceKindInfo>& PieceKinds() {
         {PieceKind::GravityOrb, "gravityOrb", "templates/level/gravity-orb.json"},
         {PieceKind::DirectionOrb, "directionOrb", "templates/level/direction-orb.json"},
         {PieceKind::End, "end", "templates/level/end-zone.json"},
+        {PieceKind::PortalRun, "toRun", "templates/level/portal-run.json"},
+        {PieceKind::PortalFly, "toFly", "templates/level/portal-fly.json"},
+        {PieceKind::PortalSpider, "toSpider", "templates/level/portal-spider.json"},
+        {PieceKind::PortalRotator, "toRotator", "templates/level/portal-rotator.json"},
     };
     return kinds;
 }
@@ -88,6 +93,39 @@ private:
     std::string file_;
 };
 
+bool IsPortal(PieceKind k) {
+    return k == PieceKind::PortalRun || k == PieceKind::PortalFly || k == PieceKind::PortalSpider ||
+           k == PieceKind::PortalRotator;
+}
+
+/// The fields of a fly corridor piece, checked.
+Corridor ReadCorridor(const Checker& c, const Json& p, const std::string& ptr, const std::string& where) {
+    Corridor corridor;
+    corridor.length = c.Number(p, ptr, "length", where + "length", std::nullopt);
+    corridor.floor = c.Number(p, ptr, "floor", where + "floor", 0.0f);
+    corridor.ceiling = c.Number(p, ptr, "ceiling", where + "ceiling", std::nullopt);
+    corridor.thickness = c.Number(p, ptr, "thickness", where + "thickness", 1.0f);
+    if (p.contains("openings")) {
+        if (!p["openings"].is_array()) c.Fail(ptr + "/openings", where + "openings", "must be a list");
+        for (size_t i = 0; i < p["openings"].size(); ++i) {
+            const std::string optr = ptr + "/openings/" + std::to_string(i);
+            const std::string owhere = where + "openings[" + std::to_string(i) + "].";
+            const Json& o = p["openings"][i];
+            if (!o.is_object()) c.Fail(optr, owhere, "must be an object");
+            c.OnlyKnown(o, optr, owhere, {"at", "width", "bottom", "top", "note"});
+            CorridorOpening opening;
+            opening.at = c.Number(o, optr, "at", owhere + "at", std::nullopt);
+            opening.width = c.Number(o, optr, "width", owhere + "width", std::nullopt);
+            opening.bottom = c.Number(o, optr, "bottom", owhere + "bottom", corridor.floor);
+            opening.top = c.Number(o, optr, "top", owhere + "top", corridor.ceiling);
+            corridor.openings.push_back(opening);
+        }
+    }
+    CorridorProblem problem = CheckCorridor(corridor);
+    if (!problem.field.empty()) c.Fail(ptr + "/" + problem.field, where + problem.field, problem.message);
+    return corridor;
+}
+
 bool IsLevelName(const std::string& s) {
     if (s.empty() || s.size() > 64) return false;
     // The name becomes the scene file and the save file: letters, digits, '-' and '_' only.
@@ -124,7 +162,7 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
     if (src.tempo < 40 || src.tempo > 300) c.Fail("/tempo", "tempo", "must be between 40 and 300 beats per minute");
     src.speed = c.Number(root, "", "speed", "speed", 10.0f);
     if (src.speed <= 0 || src.speed > 50) c.Fail("/speed", "speed", "must be above 0 and at most 50 units per second");
-    src.mode = c.Text(root, "", "mode", "mode", "Run", {"Run"});
+    src.mode = c.Text(root, "", "mode", "mode", "Run", {"Run", "Fly", "Spider", "Rotator"});
     src.direction = c.Text(root, "", "direction", "direction", "Right", {"Right", "Left"});
     src.gravity = c.Text(root, "", "gravity", "gravity", "Down", {"Down", "Up"});
     src.startX = c.Number(root, "", "startX", "startX", 0.0f);
@@ -147,6 +185,7 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
         float dx;
         int count;
         float spacing;
+        std::optional<Corridor> corridor;  // a compound piece, expanded where it is placed
     };
     std::vector<Pending> pending;
     for (size_t i = 0; i < pieces.size(); ++i) {
@@ -155,11 +194,23 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
         const Json& p = pieces[i];
         if (!p.is_object()) c.Fail(ptr, "pieces[" + std::to_string(i) + "]", "must be an object");
         c.OnlyKnown(p, ptr, where,
-                    {"type", "x", "beat", "tap", "dx", "y", "width", "height", "flip", "count", "spacing", "note"});
+                    {"type", "x", "beat", "tap", "dx", "y", "width", "height", "flip", "count", "spacing", "note",
+                     "length", "floor", "ceiling", "thickness", "openings"});
         std::vector<std::string> names;
         for (auto& k : PieceKinds()) names.emplace_back(k.name);
+        names.emplace_back("corridor");
         std::string type = c.Text(p, ptr, "type", where + "type", std::nullopt, names);
         Pending pe{};
+        for (const char* key : {"length", "floor", "ceiling", "thickness", "openings"}) {
+            if (type != "corridor" && p.contains(key))
+                c.Fail(ptr + "/" + key, where + key, "only corridors have it");
+        }
+        if (type == "corridor") {
+            for (const char* key : {"y", "width", "height", "flip", "count", "spacing"}) {
+                if (p.contains(key)) c.Fail(ptr + "/" + key, where + key, "a corridor has floor, ceiling and length instead");
+            }
+            pe.corridor = ReadCorridor(c, p, ptr, where);
+        }
         for (auto& k : PieceKinds()) {
             if (type == k.name) pe.piece.kind = k.kind;
         }
@@ -177,7 +228,7 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
         pe.dx += c.Number(p, ptr, "dx", where + "dx", 0.0f);
         bool isOrb = pe.piece.kind == PieceKind::JumpOrb || pe.piece.kind == PieceKind::GravityOrb ||
                      pe.piece.kind == PieceKind::DirectionOrb;
-        pe.piece.y = c.Number(p, ptr, "y", where + "y", isOrb ? 1.5f : 0.0f);
+        pe.piece.y = c.Number(p, ptr, "y", where + "y", isOrb ? 1.5f : IsPortal(pe.piece.kind) ? 1.7f : 0.0f);
         if (pe.piece.kind == PieceKind::Block) {
             pe.piece.width = c.Number(p, ptr, "width", where + "width", 1.0f);
             pe.piece.height = c.Number(p, ptr, "height", where + "height", 1.0f);
@@ -217,8 +268,15 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
                 auto [x, sign] = xAtBeat(*pe.beat);
                 piece.x = x + sign * pe.dx;
                 piece.x += sign * pe.spacing * static_cast<float>(k);
+                piece.sign = sign;
             } else {
                 piece.x += pe.dx + pe.spacing * static_cast<float>(k);
+                piece.sign = src.direction == "Right" ? 1.0f : -1.0f;
+            }
+            if (pe.corridor) {
+                for (Piece& block : CorridorPieces(*pe.corridor, piece.x, piece.sign, piece.line))
+                    src.pieces.push_back(block);
+                continue;
             }
             hasEnd |= piece.kind == PieceKind::End;
             src.pieces.push_back(piece);

@@ -32,6 +32,10 @@ enum class PieceKind {
     GravityOrb,      // "GravitySwitcher"
     DirectionOrb,    // "MoveSwitcher"
     End,             // "EndGame"
+    PortalRun,       // "ToRun"
+    PortalFly,       // "ToAirCraft"
+    PortalSpider,    // "ToSpider"
+    PortalRotator,   // "ToRotator"
 };
 
 struct PieceKindInfo {
@@ -48,6 +52,7 @@ struct Piece {
     float y = 0;  ///< units: bottom of the piece (centre for orbs); ground top is 0
     float width = 1, height = 1;  ///< blocks only
     bool flip = false;            ///< spikes and pads hanging from a ceiling (y is its underside)
+    float sign = 1;               ///< the run's direction where the piece stands (+1 right, -1 left)
     int line = 0;                 ///< where the author wrote it
 };
 

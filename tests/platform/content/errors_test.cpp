@@ -153,6 +153,22 @@ std::vector<BadInput> BadInputs() {
         {"instance with components", Scene("{\"template\": \"Spike\", \"components\": []}"),
          "bad.json:4: object (template 'Spike'), at 'components': an instance of a template takes overrides, "
          "not 'components'"},
+        {"instance with children", Scene("{\"template\": \"Spike\", \"children\": []}"),
+         "bad.json:4: object (template 'Spike'), at 'children': an instance of a template takes overrides, "
+         "not 'children'"},
+        {"unknown key of a component",
+         Scene("{\"name\": \"A\", \"components\": [{\"type\": \"Mover\", \"enable\": true}]}"),
+         "bad.json:4: object 'A', component 'Mover', at 'enable': unknown key 'enable' of a component (type, "
+         "enabled, fields)"},
+        {"unknown key of an override",
+         Scene("{\"template\": \"Spike\", \"overrides\": [{\"actve\": false}]}"),
+         "bad.json:4: object (template 'Spike'), at 'actve': unknown key 'actve' of an override (path, tag, "
+         "layer, active, transform, component, index, enabled, fields)"},
+        {"unknown key of a reference",
+         Scene("{\"id\": 1, \"name\": \"A\", \"components\": [{\"type\": \"Mover\", \"fields\": "
+               "{\"follow\": {\"object\": 1, \"comp\": \"Mover\"}}}]}"),
+         "bad.json:4: object 'A', component 'Mover', field 'follow.comp': unknown key 'comp' of a reference "
+         "(object, path, component, index)"},
         {"override of a missing child",
          Scene("{\"template\": \"Spike\", \"overrides\": [{\"path\": \"Nope\", \"active\": false}]}"),
          "bad.json:4: object (template 'Spike'), at 'path': template 'Spike' has no object \"Nope\""},
