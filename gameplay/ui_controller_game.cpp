@@ -174,7 +174,7 @@ void UI_Controller_Game::OnDead() {
         StartSequence(ReloadLevelTimer());
         return;
     }
-    if (levelNameText && levelDataItem) levelNameText->text = levelDataItem->levelName;
+    if (levelNameText && levelDataItem) levelNameText->text = levelDataItem->GetTitle(language());
     if (attemptsText) attemptsText->text = AttemptCaption(language(), levelData ? levelData->attempts : 1);
     StartSequence(OpenEndGamePanelDead());
 }
