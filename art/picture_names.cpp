@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "art/decoration_pictures.h"
 #include "art/pictures.h"
 #include "platform/content/assets.h"
 #include "platform/kit/kit.h"
@@ -40,6 +41,7 @@ Color Tint(const AssetSource& s) {
 }  // namespace
 
 void RegisterGamePictures() {
+    RegisterDecorationPictures();
     RegisterPictureArt("SquareSkin", [](const AssetSource& s, int size) {
         return SquareSkin(s.Get<int>("index", 0), size);
     });

@@ -8,6 +8,7 @@
 #include "gameplay/camera_follow.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/audio/audio_player.h"
+#include "platform/audio/background_audio.h"
 #include "platform/content/registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -16,7 +17,6 @@
 #include "platform/services/analytics.h"
 #include "platform/services/culture.h"
 #include "platform/ui/text_label.h"
-#include "shell/dont_destroy_audio_source.h"
 
 namespace cadence {
 
@@ -47,7 +47,7 @@ const std::string kHideTrigger = "Hide";
 const std::string kExitState = "Out";
 
 void ClickButton() {
-    if (DontDestroyAudioSource* bg = DontDestroyAudioSource::BGAudioSource()) bg->ClickButton();
+    if (BackgroundAudio* bg = BackgroundAudio::Current()) bg->ClickButton();
 }
 
 AnimationController* PanelAnimator(SceneObject& panel) {
@@ -174,7 +174,7 @@ void UI_Controller_Game::OnDead() {
         StartSequence(ReloadLevelTimer());
         return;
     }
-    if (levelNameText && levelDataItem) levelNameText->text = levelDataItem->levelName;
+    if (levelNameText && levelDataItem) levelNameText->text = levelDataItem->GetTitle(language());
     if (attemptsText) attemptsText->text = AttemptCaption(language(), levelData ? levelData->attempts : 1);
     StartSequence(OpenEndGamePanelDead());
 }
@@ -337,7 +337,7 @@ void UI_Controller_Game::OnPausePressed(bool enable) {
 void UI_Controller_Game::LoadLevel(const std::string& levelName) {
     DestroyBanner();
     if (Time::timeScale() < 1) Time::SetTimeScale(1);
-    if (DontDestroyAudioSource* bg = DontDestroyAudioSource::BGAudioSource()) {
+    if (BackgroundAudio* bg = BackgroundAudio::Current()) {
         bg->Play();
         bg->ClickButton();
     }
