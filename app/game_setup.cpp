@@ -23,6 +23,7 @@
 #include "platform/kit/kit.h"
 #include "platform/ui/ui.h"
 #include "presentation/register.h"
+#include "editor/register.h"
 #include "shell/register.h"
 #endif
 #if CADENCE_APP_WITH_AUDIO
@@ -49,12 +50,14 @@ const Registry& GameRegistry() {
         RegisterLevelSelectComponents(*r);
         RegisterGameplayComponents(*r);
         RegisterPresentationComponents(*r);
+        RegisterEditorComponents(*r);
         RegisterDataAssets();
         RegisterPlatformAssets();  // after the data store's: its material records are the fuller ones
         art::RegisterGamePictures();
         RegisterAnimAssets();
         RegisterShellAssets();
         RegisterPresentationAssets();
+        RegisterEditorAssets();
         RegisterShopAssets();
         return r;
     }();
