@@ -10,6 +10,7 @@
 #if CADENCE_APP_WITH_GAME
 #include "art/picture_names.h"
 #include "data/asset_types.h"
+#include "data/level_select/register.h"
 #include "data/shop/register.h"
 #include "gameplay/camera_follow.h"
 #include "gameplay/character.h"
@@ -21,6 +22,7 @@
 #include "platform/kit/kit.h"
 #include "platform/ui/ui.h"
 #include "presentation/register.h"
+#include "editor/register.h"
 #include "shell/register.h"
 #endif
 #if CADENCE_APP_WITH_AUDIO
@@ -44,14 +46,17 @@ const Registry& GameRegistry() {
         RegisterAnimComponents(*r);
         RegisterShellComponents(*r);
         RegisterShopComponents(*r);
+        RegisterLevelSelectComponents(*r);
         RegisterGameplayComponents(*r);
         RegisterPresentationComponents(*r);
+        RegisterEditorComponents(*r);
         RegisterDataAssets();
         RegisterPlatformAssets();  // after the data store's: its material records are the fuller ones
         art::RegisterGamePictures();
         RegisterAnimAssets();
         RegisterShellAssets();
         RegisterPresentationAssets();
+        RegisterEditorAssets();
         RegisterShopAssets();
         return r;
     }();

@@ -91,6 +91,9 @@ std::shared_ptr<LevelDataItem> LoadLevelItem(const AssetSource& s) {
         } else if (key == "isOpenLevel") {
             if (!v.is_boolean()) s.Fail(v, "isOpenLevel is true or false");
             item->isOpenLevel = v.get<bool>();
+        } else if (key == "title" || key == "rusTitle" || key == "deTitle") {
+            if (!v.is_string()) s.Fail(v, key + " is a text");
+            (key == "title" ? item->title : key == "rusTitle" ? item->rusTitle : item->deTitle) = v.get<std::string>();
         } else if (key == "previousLevel") {
             if (!v.is_string()) s.Fail(v, "previousLevel names a level-item record");
             item->previousLevel = Assets::Load<LevelDataItem>(v.get<std::string>());
@@ -102,11 +105,75 @@ std::shared_ptr<LevelDataItem> LoadLevelItem(const AssetSource& s) {
     return item;
 }
 
+// Pages name their neighbours and the neighbours name them back, so loading one page loads the
+// chain of pages it reaches. A neighbour further up that chain already exists (its loader made it
+// before reading its links) and is linked as it is, instead of being loaded again.
+std::vector<std::pair<std::string, std::shared_ptr<MusicLevel>>>& PagesBeingLoaded() {
+    static std::vector<std::pair<std::string, std::shared_ptr<MusicLevel>>> pages;
+    return pages;
+}
+
+std::shared_ptr<const MusicLevel> Neighbour(const AssetSource& s, const ContentJson& v, const std::string& key) {
+    if (v.is_null()) return nullptr;
+    if (!v.is_string()) s.Fail(v, key + " names a music-level record, or is null");
+    const std::string path = v.get<std::string>();
+    for (const auto& [loading, page] : PagesBeingLoaded())
+        if (loading == path) return page;
+    try {
+        return Assets::Load<MusicLevel>(path);
+    } catch (const ContentError& error) {
+        s.Fail(v, "page '" + s.path() + "' names the neighbour page '" + path + "': " + error.what());
+    }
+}
+
+// A music page: {"type": "music-level", "levelDataItems": [level-item paths, in tile order],
+// "leftMusicLevel": path or null, "rightMusicLevel": path or null, "isBonusLevel": bool}.
+std::shared_ptr<MusicLevel> LoadMusicLevel(const AssetSource& s) {
+    auto page = std::make_shared<MusicLevel>();
+    auto& loading = PagesBeingLoaded();
+    loading.emplace_back(s.path(), page);
+    struct Pop {
+        std::vector<std::pair<std::string, std::shared_ptr<MusicLevel>>>& pages;
+        ~Pop() { pages.pop_back(); }
+    } pop{loading};
+
+    const ContentJson& json = s.json();
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        const std::string& key = it.key();
+        const ContentJson& v = it.value();
+        if (key == "format" || key == "type") continue;
+        if (key == "levelDataItems") {
+            if (!v.is_array()) s.Fail(v, "levelDataItems is a list of level-item paths");
+            for (const ContentJson& entry : v) {
+                if (!entry.is_string()) s.Fail(entry, "a page's level is a level-item path");
+                const std::string path = entry.get<std::string>();
+                try {
+                    page->levelDataItems.push_back(Assets::Load<LevelDataItem>(path));
+                } catch (const ContentError& error) {
+                    s.Fail(entry, "page '" + s.path() + "' names the level '" + path +
+                                      "', which is not a level record: " + error.what());
+                }
+            }
+        } else if (key == "leftMusicLevel") {
+            page->leftMusicLevel = Neighbour(s, v, key);
+        } else if (key == "rightMusicLevel") {
+            page->rightMusicLevel = Neighbour(s, v, key);
+        } else if (key == "isBonusLevel") {
+            if (!v.is_boolean()) s.Fail(v, "isBonusLevel is true or false");
+            page->isBonusLevel = v.get<bool>();
+        } else {
+            s.Fail(v, "unknown member '" + key + "' of music-level");
+        }
+    }
+    return page;
+}
+
 }  // namespace
 
 void RegisterDataAssets() {
     Assets::Register<SkinPack>("skin-pack", &LoadSkinPack);
     Assets::Register<LevelDataItem>("level-item", &LoadLevelItem);
+    Assets::Register<MusicLevel>("music-level", &LoadMusicLevel);
 }
 
 }  // namespace cadence

@@ -6,6 +6,13 @@
 //                 "cost": 0}, ...],
 //      "airCraftSkins": [...]}
 //   Ids are the positions in the lists; at most one skin of a list is chosen.
+//   "level-item": one level (see LoadLevelItem's members in asset_types.cpp).
+//   "music-level": one page of the level selection:
+//     {"format": 1, "type": "music-level", "levelDataItems": ["levels/Level1", ...],
+//      "leftMusicLevel": "pages/page-0" or null, "rightMusicLevel": ..., "isBonusLevel": false}
+//   A page naming a level or neighbour that is not such a record fails to load, naming both.
+//   Neighbour links are weak: the asset store (and whoever holds the pages, such as the level
+//   selection's list) owns every page, so the links hold for as long as the pages are loaded.
 
 namespace cadence {
 

@@ -21,6 +21,9 @@
 #include "platform/harness/harness.h"
 #include "platform/io/data_folder.h"
 #include "platform/kit/kit.h"
+#if CADENCE_TESTS_WITH_PRESENTATION
+#include "presentation/register.h"
+#endif
 
 namespace cadence::testing {
 
@@ -30,6 +33,9 @@ inline const Registry& LevelRegistry() {
         RegisterPlatformComponents(r);
         RegisterAnimComponents(r);
         RegisterGameplayComponents(r);
+#if CADENCE_TESTS_WITH_PRESENTATION
+        RegisterPresentationComponents(r);
+#endif
         return r;
     }();
     return registry;

@@ -231,6 +231,10 @@ class LevelPlayTest : public ::testing::Test {
             engine().CreateObject("MenuRoot");
             return true;
         });
+        engine().RegisterSceneBuilder("LevelSelect", [this](const std::string&, std::string&) {
+            engine().CreateObject("LevelSelectRoot");
+            return true;
+        });
         engine().SetBuildList({"Level", "Menu"});
         std::string error;
         ASSERT_TRUE(engine().LoadSceneNow("Level", error)) << error;
@@ -912,7 +916,7 @@ TEST_F(LevelInterface, PauseResumeAndTheDeathPanelsMenuButtonWorkByTouch) {
     Screenshot("level-death");
     Click("Canvas/DeathPanel/Menu");
     harness.Frame(kFrame);
-    EXPECT_EQ(engine().activeScene().name, "Menu");
+    EXPECT_EQ(engine().activeScene().name, "LevelSelect");
 }
 
 TEST_F(LevelInterface, ThePauseMenusRetryAndTheCompletionPanelsButtonsLeaveTheLevel) {
@@ -939,7 +943,7 @@ TEST_F(LevelInterface, ThePauseMenusRetryAndTheCompletionPanelsButtonsLeaveTheLe
     RunFor(2.6f);
     Click("Canvas/CompletedPanel/Menu");
     harness.Frame(kFrame);
-    EXPECT_EQ(engine().activeScene().name, "Menu");
+    EXPECT_EQ(engine().activeScene().name, "LevelSelect");
 }
 
 }  // namespace

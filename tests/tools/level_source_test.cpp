@@ -95,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace cadence::level
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -148,7 +149,15 @@ TEST(LevelScene, PiecesBecomeTemplateInstancesAtTheirPlaces) {
                  "toRotator": {"template": "t"}}})",
                                  "kit.json");
     auto scene = BuildLevelScene(src, kit);
-    const auto& objs = scene["objects"];
+    // Pieces sit inside the time line's segments: gather every object, children included.
+    nlohmann::ordered_json objs = nlohmann::ordered_json::array();
+    std::function<void(const nlohmann::ordered_json&)> gather = [&](const nlohmann::ordered_json& list) {
+        for (const auto& o : list) {
+            objs.push_back(o);
+            if (o.contains("children")) gather(o["children"]);
+        }
+    };
+    gather(scene["objects"]);
     EXPECT_EQ(objs[0]["name"], "Tiny") << "placeholders take the level's values";
     bool sawBlock = false;
     for (const auto& o : objs) {

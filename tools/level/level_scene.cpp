@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "tools/level/json_lines.h"
+#include "tools/level/level_timeline.h"
 
 namespace cadence::level {
 
@@ -109,6 +110,7 @@ Json BuildLevelScene(const LevelSource& level, const LevelKit& kit) {
 
     int id = 1000;
     int count[16] = {};
+    std::vector<PlacedPiece> placed;
     for (const Piece& p : level.pieces) {
         const PieceKindInfo& info = Info(p.kind);
         const Json& spec = kit.json["pieces"][info.name];
@@ -134,11 +136,37 @@ Json BuildLevelScene(const LevelSource& level, const LevelKit& kit) {
         tr["position"] = Json::array({Num(x + ox), Num(y + oy), 0});
         inst["transform"] = tr;
         if (spec.contains("overrides")) inst["overrides"] = Substitute(spec["overrides"], level);
-        objects.push_back(inst);
+        placed.push_back({&p, inst, spec.value("editable", false)});
     }
+    // The pieces go into the time line's segments.
+    AppendTimeline(level, placed, objects);
     scene["objects"] = objects;
     return scene;
 }
+
+namespace {
+
+/// One object per line, its children on lines of their own below it.
+void WriteObject(std::ostringstream& out, const Json& object, int indent) {
+    const std::string pad(static_cast<size_t>(indent), ' ');
+    if (!object.contains("children") || object["children"].empty()) {
+        out << pad << object.dump();
+        return;
+    }
+    Json head = object;
+    head.erase("children");
+    std::string text = head.dump();
+    text.pop_back();  // the closing brace comes after the children
+    out << pad << text << (head.empty() ? "" : ",") << "\"children\": [\n";
+    const Json& children = object["children"];
+    for (size_t i = 0; i < children.size(); ++i) {
+        WriteObject(out, children[i], indent + 2);
+        out << (i + 1 < children.size() ? ",\n" : "\n");
+    }
+    out << pad << "]}";
+}
+
+}  // namespace
 
 std::string BuildLevelSceneText(const LevelSource& level, const LevelKit& kit) {
     Json scene = BuildLevelScene(level, kit);
@@ -147,7 +175,8 @@ std::string BuildLevelSceneText(const LevelSource& level, const LevelKit& kit) {
     out << "{\n  \"format\": 1,\n  \"objects\": [\n";
     const Json& objs = scene["objects"];
     for (size_t i = 0; i < objs.size(); ++i) {
-        out << "    " << objs[i].dump() << (i + 1 < objs.size() ? ",\n" : "\n");
+        WriteObject(out, objs[i], 4);
+        out << (i + 1 < objs.size() ? ",\n" : "\n");
     }
     out << "  ]\n}\n";
     return out.str();

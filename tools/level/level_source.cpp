@@ -148,7 +148,7 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
     if (!root.is_object()) c.Fail("", "(document)", "must be an object");
     c.OnlyKnown(root, "", "",
                 {"format", "name", "music", "tempo", "speed", "mode", "direction", "gravity", "startX", "jumpLead",
-                 "moneyBefore", "moneyAfter", "pieces", "offsetMs", "beatsPerBar", "show"});
+                 "moneyBefore", "moneyAfter", "pieces", "offsetMs", "beatsPerBar", "show", "timeline", "decoration"});
 
     LevelSource src;
     src.format = static_cast<int>(c.Number(root, "", "format", "format", 1.0f));
@@ -175,6 +175,7 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
     if (bpb < 1 || bpb > 16 || std::floor(bpb) != bpb) c.Fail("/beatsPerBar", "beatsPerBar", "must be a whole number from 1 to 16");
     src.beatsPerBar = static_cast<int>(bpb);
 
+    src.timeline = ParseTimelineSettings(doc, file);
     if (!root.contains("pieces") || !root["pieces"].is_array()) c.Fail("/pieces", "pieces", "must be a list");
     const Json& pieces = root["pieces"];
 
@@ -195,7 +196,8 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
         if (!p.is_object()) c.Fail(ptr, "pieces[" + std::to_string(i) + "]", "must be an object");
         c.OnlyKnown(p, ptr, where,
                     {"type", "x", "beat", "tap", "dx", "y", "width", "height", "flip", "count", "spacing", "note",
-                     "length", "floor", "ceiling", "thickness", "openings"});
+                     "length", "floor", "ceiling", "thickness", "openings",
+                     "appear", "disappear", "appearGroup", "disappearGroup"});
         std::vector<std::string> names;
         for (auto& k : PieceKinds()) names.emplace_back(k.name);
         names.emplace_back("corridor");
@@ -247,6 +249,8 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
         if (count < 1 || count > 200 || std::floor(count) != count)
             c.Fail(ptr + "/count", where + "count", "must be a whole number from 1 to 200");
         pe.count = static_cast<int>(count);
+        if (pe.count > 1) pe.piece.row = static_cast<int>(i);
+        ParsePieceTimeline(doc, file, ptr, where, src.timeline, pe.piece);
         pe.spacing = c.Number(p, ptr, "spacing", where + "spacing", pe.piece.kind == PieceKind::Block ? pe.piece.width : 1.0f);
         pending.push_back(pe);
     }
@@ -285,6 +289,7 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
     if (!hasEnd) c.Fail("/pieces", "pieces", "a level needs an end piece");
     std::stable_sort(src.pieces.begin(), src.pieces.end(), [](const Piece& a, const Piece& b) { return a.x < b.x; });
     ParseLevelShow(doc, file, src);
+    src.decoration = ParseDecoration(doc, file, src);
     return src;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/level/level_timeline_source.h"
 #include "tools/level/level_show.h"
 
 namespace cadence::level {
@@ -54,6 +55,11 @@ struct Piece {
     bool flip = false;            ///< spikes and pads hanging from a ceiling (y is its underside)
     float sign = 1;               ///< the run's direction where the piece stands (+1 right, -1 left)
     int line = 0;                 ///< where the author wrote it
+    // The time line: animation names ("" = the level's choice for the kind), offset group indices
+    // (-1 = "Default"), and the row of a `count` it belongs to (-1: a single piece).
+    std::string appear, disappear;
+    int appearGroup = -1, disappearGroup = -1;
+    int row = -1;
 };
 
 struct LevelSource {
@@ -75,6 +81,8 @@ struct LevelSource {
     std::vector<float> turns;  ///< beats of the direction changes, in order
     LevelShow show;            ///< pulses, palettes, textures, shakes, particles, moving blocks
     std::vector<std::string> notes;  ///< what the builder changed on its own (widened zones)
+    TimelineSettings timeline;         ///< how level objects appear and disappear
+    std::vector<Decoration> decoration;  ///< lights, arrows, turning stars, sparks, columns, flashes
 
     /// Units the character covers in one beat.
     float UnitsPerBeat() const { return speed * 60.0f / tempo; }
@@ -85,5 +93,15 @@ struct LevelSource {
 
 /// Reads and checks a level source; throws LevelSourceError naming file, line and field.
 LevelSource ParseLevelSource(const std::string& text, const std::string& file);
+
+/// Path length (units run from the start) at that beat of the track.
+float PathAtBeat(const LevelSource& level, float beat);
+
+struct LinedJson;
+// Parts of the source read by level_timeline_source.cpp.
+TimelineSettings ParseTimelineSettings(const LinedJson& doc, const std::string& file);
+void ParsePieceTimeline(const LinedJson& doc, const std::string& file, const std::string& pointer,
+                        const std::string& where, const TimelineSettings& settings, Piece& piece);
+std::vector<Decoration> ParseDecoration(const LinedJson& doc, const std::string& file, const LevelSource& level);
 
 }  // namespace cadence::level

@@ -14,9 +14,11 @@
 #include "platform/anim/animation_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
+#include "platform/input/input.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/sprite_display.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_label.h"
@@ -73,20 +75,35 @@ TEST_F(ShopSceneTest, ASkinBoughtByPointerIsWornInTheNextLaunchesLevel) {
     EXPECT_EQ(aircraft, "skins/aircraft-1");
 }
 
-TEST_F(ShopSceneTest, KeysReachTheStripArrowsAndTheBuyButton) {
+TEST_F(ShopSceneTest, KeysAndTheGamepadMoveTheStripBuyAndGoBack) {
     Prepare(5000);
     OpenShop();
     Shop_UI_Controller& s = shop();
-    s.ScrollRight();
-    Run(1.5f);
+    auto key = [&](Key k) {
+        Input::InjectKey(k, true);
+        Frame();
+        Input::InjectKey(k, false);
+        Frame();
+    };
+    auto focusedName = [] { return UI::focused() ? UI::focused()->gameObject().name : std::string(); };
+    for (int i = 0; i < 20 && focusedName() != "Next"; ++i) key(Key::Tab);
+    ASSERT_EQ(focusedName(), "Next");
+    key(Key::Return);
     EXPECT_EQ(s.index, 1);
-    EXPECT_NEAR(s.content->anchoredPosition.x, s.positions[1].x, 1.0f);
-    s.ScrollRight();
-    s.ScrollRight();
-    s.ScrollLeft();
+    Input::InjectButton(PadButton::A, true);
+    Frame();
+    Input::InjectButton(PadButton::A, false);
+    Frame();
     EXPECT_EQ(s.index, 2);
+    for (int i = 0; i < 20 && focusedName() != "Buy"; ++i) key(Key::Tab);
+    ASSERT_EQ(focusedName(), "Buy");
+    key(Key::Space);
+    EXPECT_TRUE(SavedSkins()->skins[2].isPurchased);
+    // The arrows stop at the last tile.
     for (int i = 0; i < 40; ++i) s.ScrollRight();
-    EXPECT_EQ(s.index, s.itemsCount - 1) << "the arrows stop at the last tile";
+    EXPECT_EQ(s.index, s.itemsCount - 1);
+    key(Key::Escape);
+    EXPECT_EQ(h.engine().activeScene().name, "Menu");
 }
 
 TEST_F(ShopSceneTest, TheMenuShowsTheChosenSkins) {

@@ -10,6 +10,7 @@
 #include "data/shop/shop_ui_controller.h"
 #include "data/shop/wheel_of_fortune.h"
 #include "platform/anim/animation_controller.h"
+#include "platform/content/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/ui/image.h"
@@ -344,6 +345,37 @@ TEST_F(WheelTest, TheShippedLayoutsAddUpAndTheirRangesMatchTheLaidOutCells) {
         EXPECT_EQ(total, 100) << layout->name;
     }
     EXPECT_TRUE(layouts.back()->IsValidWheelData()) << "the last layout can always be given";
+}
+
+}  // namespace
+}  // namespace cadence
+
+namespace cadence {
+namespace {
+
+TEST_F(WheelTest, TheShippedBonusPrizeOpensTheBonusPageOfTheCatalogue) {
+    Prepare();
+    OpenShop();
+    ASSERT_EQ(wheel().fortuneWheelDatas.size(), 3u);
+    auto prize = Assets::Load<Prize>("shop/prizes/bonus-levels");
+    auto* bonus = dynamic_cast<BonusLevelPrize*>(prize.get());
+    ASSERT_NE(bonus, nullptr);
+    ASSERT_TRUE(bonus->bonusLevels->isBonusLevel);
+    ASSERT_EQ(bonus->bonusLevels->levelDataItems.size(), 3u);
+    EXPECT_EQ(bonus->GetName("RU"), "Бонусные уровни");
+    wheel().PlaceFortuneWheelData();
+    EXPECT_EQ(wheel().currentWheelDataIndex, 0) << "the grand wheel, with the bonus page, while it is locked";
+
+    bonus->GetPrize();
+    for (const auto& level : bonus->bonusLevels->levelDataItems) {
+        auto saved = GameLoader::LoadLevelData(level->levelName);
+        ASSERT_NE(saved, nullptr) << level->levelName;
+        EXPECT_EQ(saved->isOpenLevel, level->isOpenLevel) << level->levelName;
+        EXPECT_EQ(saved->attempts, 0);
+    }
+    EXPECT_EQ(bonus->bonusLevels->levelDataItems[0]->levelName, "Level7");
+    wheel().PlaceFortuneWheelData();
+    EXPECT_EQ(wheel().currentWheelDataIndex, 1) << "skins and coins once the page is open";
 }
 
 }  // namespace

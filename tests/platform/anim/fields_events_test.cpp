@@ -494,7 +494,8 @@ TEST_F(AnimContent, ShippedControllersLoadOnceAndAreShared) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(a->name, "PadExplosion");
     EXPECT_EQ(Assets::PathOf(a), "anim/pad-explosion");
-    EXPECT_EQ(Assets::LoadAll<AnimationStateMachine>("anim", false).size(), 4u);  // the level's own, beside anim/shop
+    // Every shipped record of the folder is a controller that loads.
+    EXPECT_EQ(Assets::LoadAll<AnimationStateMachine>("anim", false).size(), Assets::List("anim", false).size());
 }
 
 TEST_F(AnimContent, ClipRecordsAreSharedAssetsAndErrorsNameTheLine) {

@@ -1,0 +1,244 @@
+// The shipped level-selection scene driven by the pointer, its return from a level, its keys and
+// its look in English and Russian.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "data/game_loader.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/render/screenshot.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui.h"
+#include "tests/data/level_select/level_select_fixture.h"
+
+namespace cadence {
+namespace {
+
+using testing::LevelSelectTest;
+
+constexpr float kFrame = 1.0f / 30;
+
+class LevelScene : public LevelSelectTest {
+  protected:
+    LevelScene() {
+        auto settings = std::make_shared<Settings>(StartSettings());
+        GameLoader::SaveSettings(settings);
+        GameLoader::SavePlayerData(std::make_shared<PlayerData>(PlayerData{250}));
+        Engine::Current().RegisterSceneBuilder("Menu", [this](const std::string&, std::string&) {
+            sceneLoads.push_back("Menu");
+            return true;
+        });
+    }
+    // The levels after the first stand in for the scenes the build does not have yet.
+    void StandInLevels() {
+        for (int n = 1; n <= 9; ++n) Level("Level" + std::to_string(n));
+    }
+    void Open() {
+        std::string error;
+        ASSERT_TRUE(Engine::Current().LoadSceneNow("LevelSelect", error)) << error;
+        Run(0.5f);
+    }
+    void Run(float seconds) {
+        for (float t = 0; t < seconds; t += kFrame) Frame(kFrame);
+    }
+    Level_UI_Controller* Controller() { return Engine::Current().FindObjectOfType<Level_UI_Controller>(); }
+    SceneObject* Find(const std::string& name) {
+        SceneObject* o = Engine::Current().Find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o;
+    }
+    // A press and release by pointer at the middle of the element on screen.
+    void Click(SceneObject* o) {
+        ASSERT_NE(o, nullptr);
+        UI::ForceLayout();
+        auto* rect = o->GetComponent<RectTransform>();
+        ASSERT_NE(rect, nullptr) << o->name;
+        Vec2 corners[4];
+        ASSERT_TRUE(rect->GetScreenCorners(corners)) << o->name;
+        const Vec2 middle{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+        Input::InjectPointerDown(middle);
+        Frame(kFrame);
+        Input::InjectPointerUp(middle);
+        Frame(kFrame);
+    }
+    std::vector<std::string> TileNames() {
+        std::vector<std::string> names;
+        SceneObject* tiles = Find("Tiles");
+        for (int i = 0; tiles && i < tiles->transform().childCount(); ++i) {
+            SceneObject& tile = tiles->transform().GetChild(i)->gameObject();
+            if (!tile.destroyPending() && tile.activeSelf()) names.push_back(tile.name);
+        }
+        return names;
+    }
+};
+
+TEST_F(LevelScene, ByPointerPageRightOpenATileAndPlayIt) {
+    StandInLevels();
+    for (const char* done : {"Level1", "Level2", "Level3"}) GameLoader::SaveLevelData(LevelData(done, 2, true, 1, true));
+    Open();
+    EXPECT_EQ(TileNames(), (std::vector<std::string>{"Level1", "Level2", "Level3"}));
+    EXPECT_EQ(Find("Page caption")->GetComponent<TextLabel>()->text, "Page 1 of 2");
+    EXPECT_EQ(Find("Money amount")->GetComponent<TextLabel>()->text, "250");
+
+    Click(Find("Right arrow"));
+    Run(0.5f);
+    EXPECT_EQ(TileNames(), (std::vector<std::string>{"Level4", "Level5", "Level6"}));
+    EXPECT_EQ(Find("Page caption")->GetComponent<TextLabel>()->text, "Page 2 of 2");
+    EXPECT_FALSE(Find("Right arrow")->GetComponent<Image>()->raycastTarget) << "the bonus page is not open yet";
+
+    Click(Find("Level4"));
+    Run(0.5f);
+    ASSERT_TRUE(Controller()->levelInfo->activeSelf()) << "the opening animation shows the panel";
+    EXPECT_EQ(Find("Level name")->GetComponent<TextLabel>()->text, "Level4");
+    EXPECT_EQ(Find("Percent")->GetComponent<TextLabel>()->text, "0%");
+
+    Click(Find("Play"));
+    Frame(kFrame);
+    EXPECT_EQ(Engine::Current().activeScene().name, "Level4");
+    EXPECT_EQ(sceneLoads, std::vector<std::string>{"Level4"});
+}
+
+TEST_F(LevelScene, ALevelsReturnShowsItsPageAndBackLeavesThePanelThenTheScreen) {
+    StandInLevels();
+    GameLoader::SaveLevelData(LevelData("Level3", 2, true, 1, true));
+    // As the level play controller leaves it after an attempt at the fifth level.
+    GameLoader::SaveLevel(std::make_shared<LevelData>("Level5", 3, false, 0.25f, false));
+    Open();
+    EXPECT_EQ(Controller()->indexOfLevel, 1);
+    EXPECT_EQ(TileNames(), (std::vector<std::string>{"Level4", "Level5", "Level6"}));
+
+    Click(Find("Level4"));
+    Run(0.5f);
+    ASSERT_TRUE(Controller()->levelInfo->activeSelf());
+    Input::InjectKey(Key::Escape, true);
+    Frame(kFrame);
+    Input::InjectKey(Key::Escape, false);
+    Run(0.3f);
+    EXPECT_FALSE(Controller()->levelInfo->activeSelf()) << "Escape closes the panel first";
+    EXPECT_EQ(Engine::Current().activeScene().name, "LevelSelect");
+
+    Input::InjectKey(Key::Escape, true);
+    Frame(kFrame);
+    Input::InjectKey(Key::Escape, false);
+    Frame(kFrame);
+    EXPECT_EQ(sceneLoads, std::vector<std::string>{"Menu"});
+}
+
+TEST_F(LevelScene, ALevelWithoutItsSceneIsComingSoonAndNothingLoads) {
+    // This build: only the first level's scene is there.
+    GameLoader::SaveLevelData(LevelData("Level1", 2, true, 1, true));
+    Level("Level1");
+    Open();
+    Click(Find("Level2"));
+    Run(0.5f);
+    EXPECT_FALSE(Controller()->levelInfo->activeSelf()) << "a coming-soon tile takes no click";
+    EXPECT_TRUE(Find("Level2")->transform().Find("Locked")->gameObject().activeSelf());
+    EXPECT_TRUE(GameLoader::LoadLevelData("Level2")->isOpenLevel) << "decided open all the same, for when it arrives";
+}
+
+// ---- the look -----------------------------------------------------------------------------------
+
+struct Picture {
+    Bitmap bitmap;
+    // Mean colour of a box given in fractions of the picture.
+    Color Mean(float x0, float y0, float x1, float y1) const {
+        double r = 0, g = 0, b = 0;
+        int n = 0;
+        for (int y = static_cast<int>(y0 * bitmap.height); y < static_cast<int>(y1 * bitmap.height); ++y)
+            for (int x = static_cast<int>(x0 * bitmap.width); x < static_cast<int>(x1 * bitmap.width); ++x) {
+                const uint8_t* p = &bitmap.pixels[(static_cast<size_t>(y) * bitmap.width + x) * 4];
+                r += p[0];
+                g += p[1];
+                b += p[2];
+                ++n;
+            }
+        return Color(static_cast<float>(r / n / 255), static_cast<float>(g / n / 255),
+                     static_cast<float>(b / n / 255));
+    }
+};
+
+class LevelSceneLook : public LevelScene {
+  protected:
+    Picture Shoot(const std::string& name) {
+        UI::ForceLayout();
+        Picture p;
+        std::string error;
+        EXPECT_TRUE(RenderScene(1280, 720, p.bitmap, error)) << error;
+        // CADENCE_SCREENSHOTS=<folder> keeps the pictures (docs/screens is made this way).
+        if (const char* dir = std::getenv("CADENCE_SCREENSHOTS")) {
+            EXPECT_TRUE(WritePng(p.bitmap, std::filesystem::path(dir) / (name + ".png"), error)) << error;
+        }
+        return p;
+    }
+    void Language(const char* code) {
+        GameLoader::GetSettings()->language = code;
+        GameLoader::SaveSettings();
+    }
+    // The screen in English, then in Russian; `check` gets the picture's name ("<name>-en").
+    template <class Check>
+    void InBothLanguages(const std::string& name, Check check) {
+        for (const char* code : {"EN", "RU"}) {
+            Language(code);
+            Open();
+            check(name + (code[0] == 'E' ? "-en" : "-ru"));
+        }
+    }
+    // The first tile's play disc: pink in the upper half of the left tile.
+    static Color Disc(const Picture& p) { return p.Mean(0.22f, 0.42f, 0.26f, 0.5f); }
+};
+
+TEST_F(LevelSceneLook, PageOneOnANewInstallation) {
+    Level("Level1");
+    InBothLanguages("level-select-new", [this](const std::string& code) {
+        const Picture p = Shoot(code);
+        EXPECT_GT(Disc(p).r, 0.7f) << code;
+        EXPECT_LT(Disc(p).g, 0.5f) << code;
+        // The second tile: a lock, no disc.
+        EXPECT_LT(p.Mean(0.48f, 0.42f, 0.52f, 0.5f).r, 0.7f) << code;
+    });
+}
+
+TEST_F(LevelSceneLook, PageOneAfterTheFirstLevelIsCompleted) {
+    StandInLevels();
+    GameLoader::SaveLevelData(LevelData("Level1", 6, true, 1, true));
+    InBothLanguages("level-select-completed", [this](const std::string& code) {
+        const Picture p = Shoot(code);
+        EXPECT_GT(Disc(p).r, 0.7f) << code;
+        EXPECT_GT(p.Mean(0.48f, 0.42f, 0.52f, 0.5f).r, 0.7f) << code << ": the second level is open";
+        // The completed mark: green in the first tile's top right corner.
+        const Color mark = p.Mean(0.335f, 0.295f, 0.345f, 0.31f);
+        EXPECT_GT(mark.g, mark.r) << code;
+    });
+}
+
+TEST_F(LevelSceneLook, ALockedTileOffersItsVideo) {
+    StandInLevels();
+    AdsWithVideo();
+    InBothLanguages("level-select-locked", [this](const std::string& code) {
+        const Picture p = Shoot(code);
+        // The green unlock button near the bottom of the second tile.
+        const Color unlock = p.Mean(0.46f, 0.7f, 0.54f, 0.73f);
+        EXPECT_GT(unlock.g, 0.55f) << code;
+        EXPECT_GT(unlock.g, unlock.r + 0.2f) << code;
+    });
+}
+
+TEST_F(LevelSceneLook, TheInfoPanelShowsTheBestRun) {
+    StandInLevels();
+    GameLoader::SaveLevelData(LevelData("Level1", 9, false, 0.456f, true));
+    InBothLanguages("level-select-info", [this](const std::string& code) {
+        Click(Find("Level1"));
+        Run(0.5f);
+        EXPECT_EQ(Find("Percent")->GetComponent<TextLabel>()->text, "45%") << code;
+        const Picture p = Shoot(code);
+        // The pink play button in the lower middle of the panel, the dimmed page around it.
+        const Color play = p.Mean(0.45f, 0.66f, 0.55f, 0.7f);
+        EXPECT_GT(play.r, 0.7f) << code;
+        const Color dim = p.Mean(0.0f, 0.3f, 0.05f, 0.6f);
+        EXPECT_LT(dim.r + dim.g + dim.b, 0.45f) << code;
+    });
+}
+
+}  // namespace
+}  // namespace cadence
