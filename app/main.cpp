@@ -11,6 +11,7 @@
 #include "app/game_setup.h"
 #include "app/headless.h"
 #include "app/options.h"
+#include "platform/core/log.h"
 #include "platform/core/engine.h"
 #include "platform/io/data_folder.h"
 #include "platform/render/window.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!CheckOptions(options, error)) return Fail(error + " (see cadence --help)", 2);
+    Log::SetLevel(options.verbose ? LogLevel::Debug : LogLevel::Warning);
     if (options.headless) {
 #if CADENCE_APP_WITH_GAME
         try {

@@ -55,6 +55,8 @@ const std::vector<OptionSpec>& OptionTable() {
              e = "--window expects WIDTHxHEIGHT of at least 320x180, got '" + v + "'";
              return false;
          }},
+        {"--verbose", nullptr, "print the log's debug and info lines too (default: warnings and errors only)",
+         [](AppOptions& o, const std::string&, std::string&) { return o.verbose = true; }},
         {"--software", nullptr, "draw with SDL's software renderer",
          [](AppOptions& o, const std::string&, std::string&) { return o.software = true; }},
         {"--no-vsync", nullptr, "do not wait for the display's refresh (the frame rate cap still applies)",

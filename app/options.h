@@ -13,6 +13,7 @@ struct AppOptions {
     bool version = false;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> contentDir;
+    bool verbose = false;   ///< the log's debug and info lines on stderr too
     bool software = false;  ///< SDL's software renderer even when an accelerated one exists
     bool vsync = true;
     int windowWidth = 1280, windowHeight = 720;  ///< window points

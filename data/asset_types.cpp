@@ -91,6 +91,9 @@ std::shared_ptr<LevelDataItem> LoadLevelItem(const AssetSource& s) {
         } else if (key == "isOpenLevel") {
             if (!v.is_boolean()) s.Fail(v, "isOpenLevel is true or false");
             item->isOpenLevel = v.get<bool>();
+        } else if (key == "title" || key == "rusTitle" || key == "deTitle") {
+            if (!v.is_string()) s.Fail(v, key + " is a text");
+            (key == "title" ? item->title : key == "rusTitle" ? item->rusTitle : item->deTitle) = v.get<std::string>();
         } else if (key == "previousLevel") {
             if (!v.is_string()) s.Fail(v, "previousLevel names a level-item record");
             item->previousLevel = Assets::Load<LevelDataItem>(v.get<std::string>());

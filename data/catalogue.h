@@ -37,6 +37,17 @@ struct LevelDataItem {
     int moneyForPassingBefore = 0;        ///< paid for the first completion
     int moneyForPassingAfter = 0;         ///< paid for each later one
     bool isOpenLevel = false;             ///< open from the start
+    /// The name players see (panels, tiles), by language; empty ones fall back to English, then
+    /// to levelName.
+    std::string title;
+    std::string rusTitle;
+    std::string deTitle;
+    /// "RU" Russian, "DE" German, anything else English.
+    const std::string& GetTitle(const std::string& language) const {
+        const std::string& local = language == "RU" ? rusTitle : language == "DE" ? deTitle : title;
+        if (!local.empty()) return local;
+        return title.empty() ? levelName : title;
+    }
     /// First level of a page only: the level whose completion opens it; may be none.
     std::shared_ptr<const LevelDataItem> previousLevel;
 };

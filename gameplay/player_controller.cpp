@@ -235,7 +235,7 @@ void PlayerController::SetGravityDirection() {
 }
 
 void PlayerController::ResetJumpType() {
-    Log::Info("RESET");
+    Log::Debug("RESET");
     jumpsAnimator = nullptr;
     jumpType = JumpType::Jump;
     CalculateJumpVelocity(maxJumpHeight, timeToJumpApex);
@@ -270,7 +270,7 @@ void PlayerController::OnCollisionEnter(const Collision& collision) {
     }
     if (!other.CompareTag("Ground") || isTriggered || groundedClose) return;
     if (jumpType != JumpType::Jump) {
-        Log::Info("START RESET from collision");
+        Log::Debug("START RESET from collision");
         ResetJumpType();
     }
     if (collision.contacts.empty()) return;  // touching without a manifold: nothing to land on
@@ -335,7 +335,7 @@ void PlayerController::OnTriggerEnter(Collider& other) {
                 OnJumpInBoost(*pad);
             }
         }
-        Log::Info("Enter " + zone.name);
+        Log::Debug("Enter " + zone.name);
     } else if (tag == "GravityJumperUP") {
         jumpType = JumpType::GravityJump;
         jumpsAnimator = zone.GetComponent<AnimationController>();
@@ -358,19 +358,19 @@ void PlayerController::OnTriggerExit(Collider& other) {
     SceneObject& zone = other.gameObject();
     const std::string& tag = zone.tag;
     if (tag == "GravitySwitcher" || tag == "MoveSwitcher") {
-        Log::Info("START reset 2");
+        Log::Debug("START reset 2");
         ResetJumpType();
     } else if (tag == "GravityJumperUP" || tag == "GravityJumperDOWN") {
         isTriggered = false;
     } else if (tag == "Jumper") {
         jumpsAnimator = nullptr;
         isTriggered = false;
-        Log::Info("Exit " + zone.name);
+        Log::Debug("Exit " + zone.name);
     } else if (tag == "JumpBoost") {
         jumpsAnimator = nullptr;
         isTriggered = false;
         if (jumpType != JumpType::JumpBoostFly) {
-            Log::Info("START RESET from trigger exit");
+            Log::Debug("START RESET from trigger exit");
             ResetJumpType();
         }
     }

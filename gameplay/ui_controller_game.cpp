@@ -8,6 +8,7 @@
 #include "gameplay/camera_follow.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/audio/audio_player.h"
+#include "platform/audio/background_audio.h"
 #include "platform/content/registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -16,7 +17,6 @@
 #include "platform/services/analytics.h"
 #include "platform/services/culture.h"
 #include "platform/ui/text_label.h"
-#include "shell/dont_destroy_audio_source.h"
 
 namespace cadence {
 
@@ -47,7 +47,7 @@ const std::string kHideTrigger = "Hide";
 const std::string kExitState = "Out";
 
 void ClickButton() {
-    if (DontDestroyAudioSource* bg = DontDestroyAudioSource::BGAudioSource()) bg->ClickButton();
+    if (BackgroundAudio* bg = BackgroundAudio::Current()) bg->ClickButton();
 }
 
 AnimationController* PanelAnimator(SceneObject& panel) {
@@ -128,7 +128,7 @@ void UI_Controller_Game::Start() {
             levelData = std::make_shared<LevelData>(name, 0, false, 0.0f, true);
             SaveLevelRecord();
         }
-        if (!levelData->isComplete) levelData->attempts += 1;
+        if (!levelData->isComplete) levelData->attempts = SaturatingAdd(levelData->attempts, 1);
     } else {
         Log::Error("UI_Controller_Game: no levelDataItem; this attempt is not recorded");
     }
@@ -174,7 +174,7 @@ void UI_Controller_Game::OnDead() {
         StartSequence(ReloadLevelTimer());
         return;
     }
-    if (levelNameText && levelDataItem) levelNameText->text = levelDataItem->levelName;
+    if (levelNameText && levelDataItem) levelNameText->text = levelDataItem->GetTitle(language());
     if (attemptsText) attemptsText->text = AttemptCaption(language(), levelData ? levelData->attempts : 1);
     StartSequence(OpenEndGamePanelDead());
 }
@@ -208,20 +208,21 @@ void UI_Controller_Game::LevelCompleted() {
     if (!player) player = std::make_shared<PlayerData>();
 
     if (levelData->isComplete) {
-        player->moneyCount += levelDataItem->moneyForPassingAfter;
+        player->moneyCount = SaturatingAdd(player->moneyCount, levelDataItem->moneyForPassingAfter);
     } else {
-        player->moneyCount += levelDataItem->moneyForPassingBefore;
+        player->moneyCount = SaturatingAdd(player->moneyCount, levelDataItem->moneyForPassingBefore);
         ReportFirstLevelComplete(levelDataItem->levelName, levelData->attempts);
     }
     levelData->isComplete = true;
     levelData->progress = 1;
 
+    // The reward and the completed level are booked together: a kill between the two files must
+    // not leave the money paid and the level still open (it would pay the first reward again).
     try {
-        GameLoader::SavePlayerData(player);
+        GameLoader::SaveCompletion(player, levelData);
     } catch (const std::exception& error) {
-        Log::Error(std::string("UI_Controller_Game: saving the player failed: ") + error.what());
+        Log::Error(std::string("UI_Controller_Game: saving the completion failed: ") + error.what());
     }
-    SaveLevelRecord();
 }
 
 void UI_Controller_Game::ReportFirstLevelComplete(const std::string& levelName, int attempts) {
@@ -337,7 +338,7 @@ void UI_Controller_Game::OnPausePressed(bool enable) {
 void UI_Controller_Game::LoadLevel(const std::string& levelName) {
     DestroyBanner();
     if (Time::timeScale() < 1) Time::SetTimeScale(1);
-    if (DontDestroyAudioSource* bg = DontDestroyAudioSource::BGAudioSource()) {
+    if (BackgroundAudio* bg = BackgroundAudio::Current()) {
         bg->Play();
         bg->ClickButton();
     }

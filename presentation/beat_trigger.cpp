@@ -34,7 +34,8 @@ void BeatTrigger::InitTrigger() {
 }
 
 void BeatTrigger::Triggered() {
-    if (!_transform) return;
+    // Spent: the zone is out of the world, but a call from code must not read past the list.
+    if (!_transform || indexOfPosition >= static_cast<int>(triggerDatas.size())) return;
     if (!colorTransition) {
         for (auto& beat : beatTriggerData.beatContainer.beats) beat.Reset();
         doBeat = true;

@@ -34,6 +34,7 @@ DontDestroyAudioSource* DontDestroyAudioSource::BGAudioSource() {
 void DontDestroyAudioSource::SetBGAudioSource(DontDestroyAudioSource* source) {
     (void)kResetRegistered;
     gBGAudioSource = source;
+    BackgroundAudio::Install([]() -> BackgroundAudio* { return gBGAudioSource.get(); });
 }
 
 void DontDestroyAudioSource::Awake() {

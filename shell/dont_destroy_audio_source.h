@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/background_audio.h"
 #include "platform/content/reflect.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -14,8 +15,8 @@ class AudioPlayer;
 struct Settings;
 
 /// Its scene object is tagged "Music" and must be a root object. A copy that a reloaded scene
-/// brings along removes itself when it is created.
-class DontDestroyAudioSource : public ComponentBase<DontDestroyAudioSource> {
+/// brings along removes itself when it is created. It is the process's BackgroundAudio.
+class DontDestroyAudioSource : public ComponentBase<DontDestroyAudioSource>, public BackgroundAudio {
   public:
     CADENCE_TYPE(DontDestroyAudioSource);
     ClipHandle buttonsClip;              ///< the button click
@@ -30,12 +31,12 @@ class DontDestroyAudioSource : public ComponentBase<DontDestroyAudioSource> {
 
     /// Follows the saved background volume: stops at 0, otherwise takes the volume and starts
     /// the music from its beginning when it is not playing.
-    void Play();
-    void Stop();
+    void Play() override;
+    void Stop() override;
     /// The click at the interface volume; nothing when that volume is 0.
-    void ClickButton();
+    void ClickButton() override;
     /// Plays the clip once at the interface volume (overlapping sounds mix).
-    void PlayOneShot(ClipHandle audioClip);
+    void PlayOneShot(ClipHandle audioClip) override;
 
   private:
     void Setup();

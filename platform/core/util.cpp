@@ -76,6 +76,7 @@ namespace {
 struct LogState {
     std::vector<std::string> lines;
     bool echo = true;
+    LogLevel level = LogLevel::Warning;
 };
 LogState& TheLog() {
     static LogState s;
@@ -83,16 +84,22 @@ LogState& TheLog() {
 }
 void ResetLog() { TheLog().lines.clear(); }
 const bool kLogReset = (RegisterProcessReset(&ResetLog), true);
+
+void Write(LogLevel level, const char* prefix, std::string_view line) {
+    LogState& log = TheLog();
+    log.lines.emplace_back(line);
+    // Errors always reach stderr; the rest only when echoing at their level.
+    if (level != LogLevel::Error && (!log.echo || level < log.level)) return;
+    std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
+}
 }  // namespace
 
-void Log::Info(std::string_view line) {
-    TheLog().lines.emplace_back(line);
-    if (TheLog().echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-}
-void Log::Error(std::string_view line) {
-    TheLog().lines.emplace_back(line);
-    std::fprintf(stderr, "error: %.*s\n", static_cast<int>(line.size()), line.data());
-}
+void Log::Debug(std::string_view line) { Write(LogLevel::Debug, "", line); }
+void Log::Info(std::string_view line) { Write(LogLevel::Info, "", line); }
+void Log::Warning(std::string_view line) { Write(LogLevel::Warning, "warning: ", line); }
+void Log::Error(std::string_view line) { Write(LogLevel::Error, "error: ", line); }
+void Log::SetLevel(LogLevel level) { TheLog().level = level; }
+LogLevel Log::level() { return TheLog().level; }
 const std::vector<std::string>& Log::Lines() { return TheLog().lines; }
 bool Log::Contains(std::string_view line) {
     for (auto& l : TheLog().lines) {

@@ -139,3 +139,33 @@ TEST_F(AssetErrors, MissingSkinMaterialIsLoggedAndLeftUnset) {
 
 }  // namespace
 }  // namespace cadence
+
+namespace cadence {
+namespace {
+
+TEST(LevelTitle, ByLanguageWithFallbacks) {
+    LevelDataItem item;
+    item.levelName = "Level7";
+    EXPECT_EQ(item.GetTitle("EN"), "Level7") << "no title: the level's name";
+    item.title = "Neon Drift";
+    item.rusTitle = "Неоновый дрейф";
+    struct Case {
+        const char* language;
+        const char* title;
+    };
+    for (const Case& c : {Case{"EN", "Neon Drift"}, Case{"RU", "Неоновый дрейф"}, Case{"DE", "Neon Drift"},
+                          Case{"FR", "Neon Drift"}}) {
+        EXPECT_EQ(item.GetTitle(c.language), c.title) << c.language;
+    }
+}
+
+TEST_F(ShippedSkins, TheFirstLevelHasItsTitleInEveryLanguage) {
+    auto level = Assets::Load<LevelDataItem>("levels/Level1");
+    EXPECT_EQ(level->GetTitle("EN"), "First Steps");
+    EXPECT_EQ(level->GetTitle("RU"), "Первые шаги");
+    EXPECT_EQ(level->GetTitle("DE"), "Erste Schritte");
+    EXPECT_EQ(level->levelName, "Level1") << "the save file's key stays";
+}
+
+}  // namespace
+}  // namespace cadence

@@ -3,6 +3,7 @@
 #include "ads/ads_launcher.h"
 #include "data/game_loader.h"
 #include "platform/audio/audio_player.h"
+#include "platform/audio/background_audio.h"
 #include "platform/audio/mixer.h"
 #include "platform/core/engine.h"
 #include "platform/services/ads.h"
@@ -45,6 +46,22 @@ TEST_F(SettingsAudioTest, ThePlayerStartsTheMusicAtTheSavedVolumeAndStaysAcrossL
     EXPECT_TRUE(p.music->IsPlaying());
     EXPECT_FLOAT_EQ(p.music->volume, 0.6f);
     EXPECT_TRUE(p.source->gameObject().keptOnLoad());
+}
+
+// Level play and the other screens reach the player through the engine's BackgroundAudio.
+TEST_F(SettingsAudioTest, ThePlayerIsTheBackgroundAudioUntilItIsDestroyed) {
+    StartWith(StartSettings());
+    EXPECT_EQ(BackgroundAudio::Current(), nullptr);
+    MusicPlayer p = CreateMusicPlayer();
+    ASSERT_EQ(BackgroundAudio::Current(), static_cast<BackgroundAudio*>(p.source));
+    BackgroundAudio::Current()->Stop();
+    EXPECT_FALSE(p.music->IsPlaying());
+    BackgroundAudio::Current()->Play();
+    EXPECT_TRUE(p.music->IsPlaying());
+
+    Engine::Current().Destroy(&p.source->gameObject());
+    h.Frame(kFrame);
+    EXPECT_EQ(BackgroundAudio::Current(), nullptr);
 }
 
 TEST_F(SettingsAudioTest, LoadingTheMenuAgainKeepsOneMusicPlayerPlayingOn) {

@@ -18,6 +18,7 @@ using Json = nlohmann::ordered_json;
 // there while still running the other way.
 constexpr float kBeforeTurn = 2.0f;
 constexpr float kAfterTurn = 2.5f;
+constexpr float kDetourLength = 15.0f;  // units: a turn pair closer than this may be left out
 constexpr float kMinimumSeenSeconds = 0.6f;
 constexpr float kGoneBehind = 20.0f;  // units: an object is off this far behind the character
 constexpr float kGrowFrom = 0.1f;     // growing pieces start at a tenth of their size
@@ -157,24 +158,60 @@ int SegmentAt(const std::vector<Segment>& segments, float s) {
     return k;
 }
 
-/// Puts an event at path length s into the segment the character is in then, as a distance past
-/// that segment's start, kept clear of the turns on either side.
-std::pair<int, float> Place(const std::vector<Segment>& segments, float s, bool early) {
-    int k = SegmentAt(segments, s);
-    float t = s - segments[static_cast<size_t>(k)].leg.s0;
+float Length(const Segment& seg) { return seg.leg.s1 - seg.leg.s0; }
+
+/// A short leg the other way between two legs the same way: a turn and a turn back that the
+/// player may as well leave out (the orbs want a tap). The time line must work either way, so
+/// nothing is put in such a segment: what it would switch goes to its neighbours, measured in x.
+bool IsDetour(const std::vector<Segment>& segments, int k) {
+    return k > 0 && k + 1 < static_cast<int>(segments.size()) &&
+           Length(segments[static_cast<size_t>(k)]) <= kDetourLength;
+}
+
+/// Distance in segment k at which the character stands at x (what Check reads there).
+float DistanceAt(const Segment& seg, float x) { return (x - seg.leg.x0) * seg.leg.sign; }
+
+/// The entry that switches something on `ahead` units before the character reaches it, first at
+/// path length sReach, at [minX, maxX]. Never later than that: around turns it moves to an
+/// earlier segment, where it fires a little early rather than be read wrongly.
+std::pair<int, float> EarlyEntry(const std::vector<Segment>& segments, float sReach, float minX, float maxX,
+                                 float ahead) {
     const int last = static_cast<int>(segments.size()) - 1;
-    auto length = [&](int i) { return segments[static_cast<size_t>(i)].leg.s1 - segments[static_cast<size_t>(i)].leg.s0; };
-    if (k > 0 && t < kAfterTurn) {
-        if (early) {
-            // Better a little early in the segment before than read wrongly right after a turn.
-            --k;
-            t = length(k) - kBeforeTurn;
-            if (k > 0) t = std::max(t, kAfterTurn);
+    const Leg& reachLeg = segments[static_cast<size_t>(SegmentAt(segments, sReach))].leg;
+    int k = SegmentAt(segments, sReach - ahead);
+    float t = sReach - ahead - segments[static_cast<size_t>(k)].leg.s0;
+    while (k > 0 && (IsDetour(segments, k) || t < kAfterTurn)) {
+        --k;
+        const Segment& seg = segments[static_cast<size_t>(k)];
+        if (seg.leg.sign == reachLeg.sign) {
+            // The same way as where it is reached: by x, which holds whether or not the player
+            // took the turns in between (the run in x is never longer than along the path).
+            t = DistanceAt(seg, seg.leg.sign > 0 ? minX - 0.5f : maxX + 0.5f) - ahead;
         } else {
-            t = kAfterTurn;
+            t = Length(seg) - kBeforeTurn;
         }
+        t = std::min(t, Length(seg) - kBeforeTurn);
     }
-    if (k < last) t = std::min(t, length(k) - kBeforeTurn);
+    if (k < last) t = std::min(t, Length(segments[static_cast<size_t>(k)]) - kBeforeTurn);
+    return {k, t};
+}
+
+/// The entry that switches something off `behind` units after the character last leaves it, at
+/// path length sLeave. Never before that, also when the player leaves out a detour.
+std::pair<int, float> LateEntry(const std::vector<Segment>& segments, float sLeave, float minX, float maxX,
+                                float behind) {
+    const int last = static_cast<int>(segments.size()) - 1;
+    const Leg& leaveLeg = segments[static_cast<size_t>(SegmentAt(segments, sLeave))].leg;
+    int k = SegmentAt(segments, sLeave + behind);
+    float t = sLeave + behind - segments[static_cast<size_t>(k)].leg.s0;
+    while (IsDetour(segments, k)) {
+        ++k;
+        const Segment& seg = segments[static_cast<size_t>(k)];
+        t = seg.leg.sign == leaveLeg.sign ? DistanceAt(seg, seg.leg.sign > 0 ? maxX + 0.5f : minX - 0.5f) + behind
+                                          : kAfterTurn;
+    }
+    if (k > 0) t = std::max(t, kAfterTurn);
+    if (k < last) t = std::min(t, Length(segments[static_cast<size_t>(k)]) - kBeforeTurn);
     return {k, t};
 }
 
@@ -386,7 +423,7 @@ void AppendTimeline(const LevelSource& level, std::vector<PlacedPiece>& pieces, 
         }
     }
 
-    std::map<int, float> meshFirstAppear;
+    std::map<int, int> meshFirstAppear;  // mesh -> the segment of its first member's appearance
     for (size_t i = 0; i < pieces.size(); ++i) {
         PlacedPiece& placed = pieces[i];
         const Piece& p = *placed.piece;
@@ -423,16 +460,15 @@ void AppendTimeline(const LevelSource& level, std::vector<PlacedPiece>& pieces, 
         if (!inst.contains("overrides")) inst["overrides"] = Json::array();
         inst["overrides"].push_back(Json{{"component", "EditableObject"}, {"fields", fields}});
 
-        const float on = first - AppearAhead(level, appearGroup);
-        const float off = last + DisappearBehind(level, disappearGroup);
-        auto [ka, ta] = Place(segments, on, true);
-        auto [kd, td] = Place(segments, off, false);
+        const float minX = PieceMinX(p), maxX = minX + PieceWidth(p);
+        auto [ka, ta] = EarlyEntry(segments, first, minX, maxX, AppearAhead(level, appearGroup));
+        auto [kd, td] = LateEntry(segments, last, minX, maxX, DisappearBehind(level, disappearGroup));
         segments[static_cast<size_t>(ka)].activate.push_back({ta, id});
         segments[static_cast<size_t>(kd)].deactivate.push_back({td, id});
         segments[static_cast<size_t>(SegmentAt(segments, first))].objects.push_back(inst);
         if (auto m = meshOf.find(i); m != meshOf.end()) {
-            auto [it, fresh] = meshFirstAppear.emplace(m->second, on);
-            if (!fresh) it->second = std::min(it->second, on);
+            auto [it, fresh] = meshFirstAppear.emplace(m->second, ka);
+            if (!fresh) it->second = std::min(it->second, ka);
         }
     }
 
@@ -460,7 +496,7 @@ void AppendTimeline(const LevelSource& level, std::vector<PlacedPiece>& pieces, 
                     {"sortingLayer", "Objects"},
                     {"sortingOrder", -1}}}},
              Json{{"type", "CombinedMesh"}, {"fields", {{"childCount", static_cast<int>(m.members.size())}}}}});
-        segments[static_cast<size_t>(SegmentAt(segments, std::max(0.0f, meshFirstAppear[m.id])))].meshes.push_back(o);
+        segments[static_cast<size_t>(meshFirstAppear[m.id])].meshes.push_back(o);
     }
 
     // Light flashes on the time line, and the decoration in chunks.
@@ -477,8 +513,8 @@ void AppendTimeline(const LevelSource& level, std::vector<PlacedPiece>& pieces, 
         for (const Leg& leg : path)
             if (d.along >= leg.s0) sign = leg.sign;
         placed.x = d.x + sign * 5;
-        const float at = d.along - (d.group > 0 ? level.timeline.offsetGroups[static_cast<size_t>(d.group)].offset : 0);
-        auto [k, t] = Place(segments, at, true);
+        const float early = d.group > 0 ? level.timeline.offsetGroups[static_cast<size_t>(d.group)].offset : 0;
+        auto [k, t] = EarlyEntry(segments, d.along, d.x, d.x, early - 0.5f);
         segments[static_cast<size_t>(k)].lights.push_back({t, id});
         segments[static_cast<size_t>(k)].illuminations.push_back(DecorationObject(placed, id, level));
     }
@@ -488,7 +524,10 @@ void AppendTimeline(const LevelSource& level, std::vector<PlacedPiece>& pieces, 
     for (size_t k = 0; k < segments.size(); ++k) {
         Segment& seg = segments[k];
         const bool lastSegment = k + 1 == segments.size();
-        if (!lastSegment) seg.activate.push_back({seg.leg.s1 - seg.leg.s0 - kBeforeTurn, -1});  // starts the next
+        // An empty group just before the turn starts the next segment there, not earlier (a detour
+        // holds nothing: the next one starts as soon as it is visited).
+        if (!lastSegment && !IsDetour(segments, static_cast<int>(k)))
+            seg.activate.push_back({Length(seg) - kBeforeTurn, -1});
         const int segId = nextId++;
         const int ids[4] = {nextId++, nextId++, nextId++, nextId++};
         const char* containerNames[4] = {"EditableObjects", "CombinedMeshes", "FreeObjects", "Illuminations"};
