@@ -22,6 +22,7 @@
 #include "platform/kit/kit.h"
 #include "platform/ui/ui.h"
 #include "presentation/register.h"
+#include "editor/register.h"
 #include "shell/register.h"
 #endif
 #if CADENCE_APP_WITH_AUDIO
@@ -48,12 +49,14 @@ const Registry& GameRegistry() {
         RegisterLevelSelectComponents(*r);
         RegisterGameplayComponents(*r);
         RegisterPresentationComponents(*r);
+        RegisterEditorComponents(*r);
         RegisterDataAssets();
         RegisterPlatformAssets();  // after the data store's: its material records are the fuller ones
         art::RegisterGamePictures();
         RegisterAnimAssets();
         RegisterShellAssets();
         RegisterPresentationAssets();
+        RegisterEditorAssets();
         RegisterShopAssets();
         return r;
     }();

@@ -1,6 +1,10 @@
 #include "data/game_loader.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
 #include <limits>
 #include <system_error>
 
@@ -21,7 +25,27 @@ const bool kResetRegistered = (RegisterProcessReset(&GameLoader::Reset), true);
 
 using Kind = GameDataError::Kind;
 
-std::filesystem::path FilePath(const std::string& fileName) {
+// Records are a few hundred bytes and skin lists a few kilobytes: a save file beyond this is not
+// one of ours, and reading it would only cost memory.
+constexpr size_t kSaveFileLimit = 1024 * 1024;
+// A completion touches two files; this record of both new contents makes the pair whole after a
+// kill between them (replayed at the next access, then removed).
+const std::string kBookingFileName = "booking.json";
+
+struct StoreState {
+    // Files whose place a folder has taken: this run keeps their records in memory only.
+    std::set<std::filesystem::path> heldInMemory;
+    std::optional<std::filesystem::path> bookedFor;  // the folder whose pending booking was replayed
+};
+
+StoreState& State() {
+    static StoreState state;
+    return state;
+}
+
+void ReplayBooking();
+
+std::filesystem::path PlainPath(const std::string& fileName) {
     (void)kResetRegistered;
     try {
         return DataFolder::File(fileName);
@@ -30,20 +54,52 @@ std::filesystem::path FilePath(const std::string& fileName) {
     }
 }
 
+std::filesystem::path FilePath(const std::string& fileName) {
+    std::filesystem::path path = PlainPath(fileName);
+    if (State().bookedFor != path.parent_path()) {
+        State().bookedFor = path.parent_path();
+        ReplayBooking();
+    }
+    return path;
+}
+
 // A level name becomes a file name as it is; refuse any that would leave the data folder.
+bool UnsafeLevelName(const std::string& levelName) {
+    return levelName.empty() || levelName == "." || levelName == ".." ||
+           levelName.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos;
+}
+
 std::filesystem::path LevelPath(const std::string& levelName) {
-    bool unsafe = levelName.empty() || levelName == "." || levelName == ".." ||
-                  levelName.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos;
-    if (unsafe)
+    if (UnsafeLevelName(levelName))
         throw GameDataError(Kind::BadName, levelName,
                             "level name \"" + levelName + "\" cannot name a save file in the data folder");
     return FilePath(levelName + ".json");
 }
 
+// A folder where a save file belongs cannot be moved aside without hiding what the player put
+// there: one line, and the record lives in memory for this run.
+bool HeldInMemory(const std::filesystem::path& path) {
+    if (State().heldInMemory.count(path)) return true;
+    if (KindOf(path) != PathKind::Folder) return false;
+    State().heldInMemory.insert(path);
+    Log::Error("A folder stands where the save file " + path.string() +
+               " belongs; this run keeps that record in memory only");
+    return true;
+}
+
+void MoveAsideLogged(const std::filesystem::path& path, const std::string& why) {
+    std::filesystem::path aside;
+    try {
+        aside = MoveAside(path);
+    } catch (const IoError& error) {
+        throw GameDataError(Kind::Io, path, error.what());
+    }
+    Log::Error("Unreadable save file " + path.string() + " moved aside to " + aside.filename().string() + " (" +
+               why + ")");
+}
+
 template <class R>
 std::shared_ptr<R> Decode(const std::filesystem::path& path, const std::string& bytes) {
-    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        throw GameDataError(Kind::Io, path, "read " + path.string() + ": file too large");
     try {
         std::optional<R> record = json::FromJsonIfAny<R>(Base64::Decode(bytes));
         return record ? std::make_shared<R>(std::move(*record)) : nullptr;
@@ -54,38 +110,65 @@ std::shared_ptr<R> Decode(const std::filesystem::path& path, const std::string& 
     }
 }
 
-std::string ReadBytes(const std::filesystem::path& path) {
+void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
+    if (HeldInMemory(path)) return;
     try {
-        return ReadFile(path);
+        WriteFileAtomic(path, bytes);  // a link in the file's place is replaced, never followed
     } catch (const IoError& error) {
         throw GameDataError(Kind::Io, path, error.what());
     }
 }
 
-void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
+// Reads one save file. Whatever cannot give a record of ours (not Base64, not JSON, wrong types,
+// a link, a device, too large) is moved aside and counts as missing; only the system's own
+// refusals (permissions, ...) reach the caller.
+template <class R>
+std::shared_ptr<R> ReadStore(const std::filesystem::path& path, bool createWhenMissing) {
+    if (HeldInMemory(path)) return nullptr;
+    auto missing = [&]() -> std::shared_ptr<R> {
+        if (createWhenMissing) WriteBytes(path, "");
+        return nullptr;
+    };
+    if (KindOf(path) == PathKind::Missing) return missing();
+    std::string bytes;
     try {
-        WriteFileAtomic(path, bytes);
+        bytes = ReadFile(path, ReadOptions{kSaveFileLimit, false});
     } catch (const IoError& error) {
-        throw GameDataError(Kind::Io, path, error.what());
+        if (error.kind() == IoError::Kind::System) throw GameDataError(Kind::Io, path, error.what());
+        MoveAsideLogged(path, error.what());
+        return missing();
+    }
+    try {
+        return Decode<R>(path, bytes);
+    } catch (const GameDataError& error) {
+        MoveAsideLogged(path, error.what());
+        return missing();
     }
 }
 
 // Settings, player and skin files: a missing one is created empty and yields no record.
 template <class R>
 std::shared_ptr<R> ReadCreating(const std::string& fileName) {
-    std::filesystem::path path = FilePath(fileName);
-    if (!FileExists(path)) {
-        WriteBytes(path, "");
-        return nullptr;
-    }
-    return Decode<R>(path, ReadBytes(path));
+    return ReadStore<R>(FilePath(fileName), true);
 }
 
-// Level files: a missing one yields no record and nothing is created.
+// Counters and money from a file are taken as the game can use them: no negative money, no
+// negative attempts, progress within 0..1.
+void Sanitize(PlayerData& p) { p.moneyCount = std::max(p.moneyCount, 0); }
+
+// Level files: a missing one yields no record and nothing is created. A record that names another
+// level than its file is the file's level: it is renamed, so that its saves land in its own file.
 std::shared_ptr<LevelData> ReadLevel(const std::string& levelName) {
-    std::filesystem::path path = LevelPath(levelName);
-    if (!FileExists(path)) return nullptr;
-    return Decode<LevelData>(path, ReadBytes(path));
+    std::shared_ptr<LevelData> record = ReadStore<LevelData>(LevelPath(levelName), false);
+    if (!record) return nullptr;
+    if (record->levelName != levelName) {
+        Log::Error("Save file " + levelName + ".json named the level \"" + record->levelName +
+                   "\"; taken as the record of \"" + levelName + "\"");
+        record->levelName = levelName;
+    }
+    record->attempts = std::max(record->attempts, 0);
+    record->progress = std::clamp(record->progress, 0.0f, 1.0f);
+    return record;
 }
 
 // Saving no record is a caller's mistake; refuse it rather than crash.
@@ -96,14 +179,55 @@ const R& Present(const std::shared_ptr<R>& record, const char* what) {
 }
 
 template <class R>
-void Write(const std::filesystem::path& path, const R& record) {
-    std::string text;
+std::string Encoded(const std::filesystem::path& path, const R& record) {
     try {
-        text = Base64::Encode(json::ToJson(record));
+        return Base64::Encode(json::ToJson(record));
     } catch (const json::JsonError& error) {
         throw GameDataError(Kind::Io, path, "write " + path.string() + ": " + error.what());
     }
-    WriteBytes(path, text);
+}
+
+template <class R>
+void Write(const std::filesystem::path& path, const R& record) {
+    WriteBytes(path, Encoded(path, record));
+}
+
+// ---- bookings of more than one file ---------------------------------------------------------
+
+struct BookedFile {
+    std::string name;     // a file directly in the data folder
+    std::string content;  // its whole new content
+    static constexpr auto fields =
+        std::tuple{json::Field{"name", &BookedFile::name}, json::Field{"content", &BookedFile::content}};
+};
+
+struct Booking {
+    std::vector<BookedFile> files;
+    static constexpr auto fields = std::tuple{json::Field{"files", &Booking::files}};
+};
+
+void ApplyBooking(const Booking& booking) {
+    for (const BookedFile& f : booking.files) WriteBytes(PlainPath(f.name), f.content);
+}
+
+void ReplayBooking() {
+    const std::filesystem::path path = PlainPath(kBookingFileName);
+    std::shared_ptr<Booking> booking = ReadStore<Booking>(path, false);
+    if (!booking) return;
+    for (const BookedFile& f : booking->files) {
+        const std::string& name = f.name;
+        if (name == kBookingFileName || name.size() < 6 || name.substr(name.size() - 5) != ".json") {
+            MoveAsideLogged(path, "it names the file \"" + name + "\"");
+            return;
+        }
+    }
+    ApplyBooking(*booking);
+    try {
+        RemoveFileDurably(path);
+    } catch (const IoError& error) {
+        throw GameDataError(Kind::Io, path, error.what());
+    }
+    Log::Info("An interrupted save was completed from " + kBookingFileName);
 }
 
 Settings& RequireSettings() {
@@ -200,6 +324,7 @@ void GameLoader::SetLanguage() {
 
 std::shared_ptr<PlayerData> GameLoader::LoadPlayerData() {
     playerData = ReadCreating<PlayerData>(playerDataFileName);
+    if (playerData) Sanitize(*playerData);
     return playerData;
 }
 
@@ -325,10 +450,9 @@ void GameLoader::SelectSkinBySkinPrize(SkinClass skinClass, int id) {
 // ---- levels ---------------------------------------------------------------------------------
 
 std::shared_ptr<LevelData> GameLoader::LoadLevel(const std::string& levelName) {
-    std::filesystem::path path = LevelPath(levelName);
-    if (!FileExists(path)) return nullptr;
-    currentLevelData = Decode<LevelData>(path, ReadBytes(path));
-    return currentLevelData;
+    std::shared_ptr<LevelData> record = ReadLevel(levelName);
+    if (record) currentLevelData = record;
+    return record;
 }
 
 std::shared_ptr<LevelData> GameLoader::GetCurrentLevelData(const std::string& levelName) {
@@ -364,23 +488,41 @@ void GameLoader::SaveMessage(const std::string& message) {
 std::filesystem::path GameLoader::SetAside(const GameDataError& error) {
     const std::filesystem::path& path = error.path();
     std::filesystem::path aside;
-    for (int n = 1;; ++n) {
-        aside = path;
-        aside += n == 1 ? std::string(".unreadable") : ".unreadable-" + std::to_string(n);
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) break;
+    try {
+        aside = MoveAside(path);
+    } catch (const IoError& failure) {
+        throw GameDataError(Kind::Io, path, failure.what());
     }
-    std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
-    if (ec)
-        throw GameDataError(Kind::Io, path,
-                            "move aside " + path.string() + " to " + aside.string() + ": " + ec.message());
     Log::Error("Unreadable save file " + path.string() + " moved aside to " + aside.filename().string() +
                " (" + error.what() + ")");
     return aside;
 }
 
+void GameLoader::SaveCompletion(std::shared_ptr<PlayerData> player, std::shared_ptr<LevelData> level) {
+    const PlayerData& p = Present(player, "SaveCompletion");
+    const std::filesystem::path levelPath = LevelPath(Present(level, "SaveCompletion").levelName);
+    const std::filesystem::path playerPath = FilePath(playerDataFileName);
+    playerData = std::move(player);
+    currentLevelData = std::move(level);
+    Booking booking;
+    booking.files.push_back({playerDataFileName, Encoded(playerPath, p)});
+    booking.files.push_back({levelPath.filename().string(), Encoded(levelPath, *currentLevelData)});
+    const std::filesystem::path bookingPath = FilePath(kBookingFileName);
+    // Written whole first: a kill before it lands books nothing, a kill after it is replayed.
+    bool booked = !HeldInMemory(bookingPath);
+    if (booked) Write(bookingPath, booking);
+    ApplyBooking(booking);
+    if (booked) {
+        try {
+            RemoveFileDurably(bookingPath);
+        } catch (const IoError& error) {
+            throw GameDataError(Kind::Io, bookingPath, error.what());
+        }
+    }
+}
+
 void GameLoader::Reset() {
+    State() = StoreState{};
     skinArray.reset();
     settings.reset();
     currentLevelData.reset();

@@ -3,7 +3,10 @@
 // their cached records, and the set-up of the chosen skins onto the character's appearance.
 //
 // Every save file holds the record's compact JSON (fields in declared order), Base64-encoded,
-// with nothing else. Saves replace the file atomically. Failures throw GameDataError.
+// with nothing else. Saves replace the file atomically (a link in its place is replaced, never
+// followed). A file that holds no record of ours (damaged, a link, a device, over 1 MiB) is moved
+// aside as "<file>.unreadable" and counts as missing; a folder in a file's place is logged once
+// and that record lives in memory for the run. Other failures throw GameDataError.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -108,6 +111,10 @@ class GameLoader {
     /// As LoadLevel / SaveLevel without touching the cache.
     static std::shared_ptr<LevelData> LoadLevelData(const std::string& levelName);
     static void SaveLevelData(const LevelData& levelData);
+
+    /// A completion: the player record and the level record, booked whole or not at all (a
+    /// process killed between the two files has its booking completed at the next access).
+    static void SaveCompletion(std::shared_ptr<PlayerData> player, std::shared_ptr<LevelData> level);
 
     /// Writes message as plain UTF-8 text into "FAILED.json".
     static void SaveMessage(const std::string& message);

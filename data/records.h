@@ -1,5 +1,7 @@
 #pragma once
 // The records the save files hold. Each lists its fields once, in the order the files store them.
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -10,6 +12,12 @@
 namespace cadence {
 
 enum class SkinClass { Square = 0, AirCraft = 1 };
+
+/// Money and counters never wrap around: a sum stops at the ends of the int range.
+inline int SaturatingAdd(int value, long long change) {
+    const long long sum = static_cast<long long>(value) + change;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 /// Progress of one level; its levelName also names the level's save file.
 struct LevelData {

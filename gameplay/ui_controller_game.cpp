@@ -128,7 +128,8 @@ void UI_Controller_Game::Start() {
             levelData = std::make_shared<LevelData>(name, 0, false, 0.0f, true);
             SaveLevelRecord();
         }
-        if (!levelData->isComplete) levelData->attempts += 1;
+        if (!levelData->isComplete) levelData->attempts = SaturatingAdd(levelData->attempts, 1);
+        bestAtStart_ = std::clamp(levelData->progress, 0.0f, 1.0f);
     } else {
         Log::Error("UI_Controller_Game: no levelDataItem; this attempt is not recorded");
     }
@@ -156,13 +157,12 @@ void UI_Controller_Game::OnDead() {
     if (attemptOver) return;
     attemptOver = true;
 
-    if (levelData && !levelData->isComplete) {
-        float p = 0;
-        if (musicAudioSource && musicAudioSource->ClipLength() > 0)
-            p = static_cast<float>(musicAudioSource->GetTime() / musicAudioSource->ClipLength());
-        p = std::clamp(p, 0.0f, 1.0f);
-        if (p > levelData->progress) levelData->progress = p;
-    }
+    float p = 0;
+    if (musicAudioSource && musicAudioSource->ClipLength() > 0)
+        p = static_cast<float>(musicAudioSource->GetTime() / musicAudioSource->ClipLength());
+    p = std::clamp(p, 0.0f, 1.0f);
+    attemptProgress_ = p;  // shown on the death panel, also for a completed level
+    if (levelData && !levelData->isComplete && p > levelData->progress) levelData->progress = p;
     SaveLevelRecord();  // also when no progress was made: the attempt count must reach the file
     try {
         AdsLauncher::AddTimerAds();
@@ -208,20 +208,21 @@ void UI_Controller_Game::LevelCompleted() {
     if (!player) player = std::make_shared<PlayerData>();
 
     if (levelData->isComplete) {
-        player->moneyCount += levelDataItem->moneyForPassingAfter;
+        player->moneyCount = SaturatingAdd(player->moneyCount, levelDataItem->moneyForPassingAfter);
     } else {
-        player->moneyCount += levelDataItem->moneyForPassingBefore;
+        player->moneyCount = SaturatingAdd(player->moneyCount, levelDataItem->moneyForPassingBefore);
         ReportFirstLevelComplete(levelDataItem->levelName, levelData->attempts);
     }
     levelData->isComplete = true;
     levelData->progress = 1;
 
+    // The reward and the completed level are booked together: a kill between the two files must
+    // not leave the money paid and the level still open (it would pay the first reward again).
     try {
-        GameLoader::SavePlayerData(player);
+        GameLoader::SaveCompletion(player, levelData);
     } catch (const std::exception& error) {
-        Log::Error(std::string("UI_Controller_Game: saving the player failed: ") + error.what());
+        Log::Error(std::string("UI_Controller_Game: saving the completion failed: ") + error.what());
     }
-    SaveLevelRecord();
 }
 
 void UI_Controller_Game::ReportFirstLevelComplete(const std::string& levelName, int attempts) {
@@ -355,4 +356,8 @@ void UI_Controller_Game::ReloadLevel() {
         engine.LoadScene(scene.name);
 }
 
+}  // namespace cadence
+
+namespace cadence {
+AudioPlayer* UI_Controller_Game::music() const { return musicAudioSource.get(); }
 }  // namespace cadence

@@ -1,5 +1,7 @@
 #include "shell/logo_script.h"
 
+#include <algorithm>
+
 #include "ads/ads_launcher.h"
 #include "data/catalogue.h"
 #include "data/character_appearance.h"
@@ -31,8 +33,13 @@ void LogoScript::Awake() {
     // The engine queues no frames ahead of the one being drawn, so only the rate is set here.
     Time::SetTargetFrameRate(60);
     CharacterAppearance::skinMaterial = skinMaterial;
-    // An unreadable save file is moved aside (nothing is lost) and counts as missing.
-    if (GameLoader::SetAsideUnreadable([] { return GameLoader::LoadSettings(); })) {
+    // The store moves unreadable files aside itself (nothing is lost) and they count as missing.
+    // A first run is an installation with none of the records; one lost record is only rebuilt.
+    const bool hasSettings = GameLoader::LoadSettings() != nullptr;
+    const bool hasSkins = GameLoader::LoadSkinData() != nullptr;
+    const bool hasPlayer = GameLoader::LoadPlayerData() != nullptr;
+    const bool hasCount = KeyValueStore::HasKey(kOpenCountKey);
+    if (hasSettings || hasSkins || hasPlayer || hasCount) {
         LoadAll();
     } else {
         FirstOpen();
@@ -62,13 +69,32 @@ void LogoScript::FirstOpen() {
 }
 
 void LogoScript::LoadAll() {
-    const int count = KeyValueStore::GetInt(kOpenCountKey, 0) + 1;
+    const int count = SaturatingAdd(std::max(KeyValueStore::GetInt(kOpenCountKey, 0), 0), 1);
     KeyValueStore::SetInt(kOpenCountKey, count);
-    GameLoader::SetAsideUnreadable([] { return GameLoader::LoadSettings(); });
-    GameLoader::SetAsideUnreadable([] { return GameLoader::LoadSkinData(); });
+    // Records already loaded by Awake; a missing one (lost, or never written by a first run that
+    // was cut short) is rebuilt on its own, the others stay as they are.
+    if (!GameLoader::settings) {
+        startSettings.language = LanguageForDevice(device::Language());
+        GameLoader::SaveSettings(std::make_shared<Settings>(startSettings));
+    }
+    if (!GameLoader::skinArray) GameLoader::SaveSkinData(std::make_shared<SkinArray>(RebuiltSkins()));
     GameLoader::SetupSkins(skinPack.get());
-    GameLoader::SetAsideUnreadable([] { return GameLoader::LoadPlayerData(); });
+    if (!GameLoader::playerData) GameLoader::SavePlayerData(std::make_shared<PlayerData>(startPlayerData));
     ReportOpenCount(count);
+}
+
+SkinArray LogoScript::RebuiltSkins() const {
+    // The pack's lists with what every player owns: the free skins bought, the first one chosen.
+    SkinArray skins = skinPack ? skinPack->skinArray : SkinArray{};
+    for (std::vector<SkinData>* list : {&skins.skins, &skins.airCraftSkins}) {
+        for (size_t i = 0; i < list->size(); ++i) {
+            SkinData& skin = (*list)[i];
+            if (skin.cost <= 0 && !skin.forAds) skin.isPurchased = true;
+            skin.choiced = i == 0;
+            if (i == 0) skin.isPurchased = true;
+        }
+    }
+    return skins;
 }
 
 // Each report sets the Russian formats first; the whole game keeps them from here on.

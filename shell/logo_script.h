@@ -35,6 +35,8 @@ class LogoScript : public ComponentBase<LogoScript> {
   private:
     void FirstOpen();
     void LoadAll();
+    /// Skin lists for an installation whose skin file was lost.
+    SkinArray RebuiltSkins() const;
     Sequence LoadMenu();
     static void ReportFirstOpen();
     static void ReportOpenCount(int count);

@@ -12,9 +12,12 @@
 #include "shell/drawn_picture.h"
 #include "shell/logo_script.h"
 #include "shell/menu_ui_controller.h"
+#include "shell/more_games_ui_controller.h"
+#include "shell/rate_this_game.h"
 #include "shell/settings_ui_controller.h"
 #include "shell/skin_preview.h"
 #include "shell/translator.h"
+#include "shell/web_links.h"
 
 namespace cadence {
 
@@ -22,6 +25,8 @@ void RegisterShellComponents(Registry& registry) {
     registry.Add<DrawnPicture>();
     registry.Add<LogoScript>();
     registry.Add<Menu_UI_Controller>();
+    registry.Add<MoreGames_UI_Controller>();
+    registry.Add<RateThisGame>();
     registry.Add<DontDestroyAudioSource>();
     registry.Add<Settings_UI_Controller>();
     registry.Add<SkinPreview>();
@@ -78,6 +83,7 @@ std::shared_ptr<AudioClip> LoadClipAsset(const AssetSource& source) {
 
 void RegisterShellAssets() {
     Assets::Register<AudioClip>("audio-clip", &LoadClipAsset);
+    RegisterWebLinksAsset();
 }
 
 }  // namespace cadence

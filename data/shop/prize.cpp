@@ -36,7 +36,7 @@ std::shared_ptr<Sprite> MoneyPrize::GetPrize() {
     std::shared_ptr<PlayerData> player = GameLoader::GetPlayerData();
     // Without a record (a first run that never finished) the winnings start a fresh one.
     if (!player) player = std::make_shared<PlayerData>();
-    player->moneyCount += count;
+    player->moneyCount = SaturatingAdd(player->moneyCount, count);
     GameLoader::SavePlayerData(player);
     return nullptr;
 }

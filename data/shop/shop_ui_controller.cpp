@@ -309,7 +309,7 @@ void Shop_UI_Controller::BuySkin() {
     if (!player || !s) return;
     if (player->moneyCount < s->cost) return;
     DeselectAll();
-    player->moneyCount -= s->cost;
+    player->moneyCount = SaturatingAdd(player->moneyCount, -static_cast<long long>(s->cost));
     s->isPurchased = true;
     s->choiced = true;
     GameLoader::FastSetupSkins();

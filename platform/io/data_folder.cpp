@@ -69,6 +69,7 @@ const std::filesystem::path& DataFolder::Path() {
     if (!folder.has_filename() && folder.has_parent_path() && folder != folder.root_path())
         folder = folder.parent_path();
     state.resolved = folder;
+    RemoveStaleTemporaries(folder);  // left by writers killed before their rename
     return *state.resolved;
 }
 

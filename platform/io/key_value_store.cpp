@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/core/log.h"
 #include "platform/io/data_folder.h"
 #include "platform/io/file_io.h"
 #include "platform/io/json_record.h"
@@ -14,28 +15,57 @@ namespace {
 struct StoreState {
     std::optional<std::filesystem::path> loadedFrom;
     json::Json values = json::Json::object();
+    bool inMemory = false;  // a folder stands in the file's place: values live for this run only
 };
+
+// A few keys of small values; anything bigger is not ours.
+constexpr size_t kStoreLimit = 1024 * 1024;
 
 StoreState& State() {
     static StoreState state;
     return state;
 }
 
+// An unreadable store (damaged, a link, a device, too large) is moved aside and starts empty;
+// the system's own refusals (permissions, ...) reach the caller.
+json::Json ReadValues(const std::filesystem::path& file, bool& inMemory) {
+    inMemory = false;
+    switch (KindOf(file)) {
+        case PathKind::Missing:
+            return json::Json::object();
+        case PathKind::Folder:
+            inMemory = true;
+            Log::Error("A folder stands where " + file.string() + " belongs; this run keeps those values in memory only");
+            return json::Json::object();
+        default:
+            break;
+    }
+    std::string why;
+    try {
+        std::string text = ReadFile(file, ReadOptions{kStoreLimit, false});
+        if (text.empty()) return json::Json::object();
+        json::Json values = json::Parse(text);
+        if (values.is_object()) return values;
+        why = "not a JSON object";
+    } catch (const json::JsonError& error) {
+        why = error.what();
+    } catch (const IoError& error) {
+        if (error.kind() == IoError::Kind::System) throw;
+        why = error.what();
+    }
+    std::filesystem::path aside = MoveAside(file);
+    Log::Error("Unreadable " + file.string() + " moved aside to " + aside.filename().string() + " (" + why + ")");
+    return json::Json::object();
+}
+
 json::Json& Values() {
     StoreState& state = State();
     std::filesystem::path file = DataFolder::File(KeyValueStore::kFileName);
     if (state.loadedFrom == file) return state.values;
-
-    json::Json values = json::Json::object();
-    if (std::optional<std::string> text = ReadFileIfExists(file); text && !text->empty()) {
-        try {
-            values = json::Parse(*text);
-        } catch (const json::JsonError& error) {
-            throw IoError("read", file, error.what());
-        }
-        if (!values.is_object()) throw IoError("read", file, "not a JSON object");
-    }
+    bool inMemory = false;
+    json::Json values = ReadValues(file, inMemory);
     state.values = std::move(values);
+    state.inMemory = inMemory;
     state.loadedFrom = file;
     return state.values;
 }
@@ -48,7 +78,7 @@ void Commit(json::Json next) {
     } catch (const json::JsonError& error) {
         throw IoError("write", *State().loadedFrom, error.what());
     }
-    WriteFileAtomic(*State().loadedFrom, text);
+    if (!State().inMemory) WriteFileAtomic(*State().loadedFrom, text);
     State().values = std::move(next);
 }
 

@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -58,9 +60,38 @@ Json ToJson(const Value& value) {
         value);
 }
 
+// Opens the log for appending without following a link or waiting on a FIFO; something else in
+// its place (a link, a device) is moved aside once and a fresh log started. -1: a folder stands
+// there, the events go unlogged (said once).
+int OpenLog(const std::filesystem::path& path) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        struct stat info {};
+        if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+        int error = errno;
+        if (fd >= 0) ::close(fd);
+        PathKind kind = KindOf(path);
+        if (kind == PathKind::Folder) {
+            static std::optional<std::filesystem::path> told;
+            if (told != path) {
+                told = path;
+                std::fprintf(stderr, "error: a folder stands where the analytics log %s belongs; events are not logged\n",
+                             path.c_str());
+            }
+            return -1;
+        }
+        if (kind == PathKind::Link || kind == PathKind::Other) {
+            MoveAside(path);
+            continue;
+        }
+        throw IoError("open", path, std::strerror(error));
+    }
+    throw IoError("open", path, "not a file", IoError::Kind::NotAFile);
+}
+
 void AppendLine(const std::filesystem::path& path, const std::string& line) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0) throw IoError("open", path, std::strerror(errno));
+    int fd = OpenLog(path);
+    if (fd < 0) return;
     // One write per line, so lines of concurrent writers do not interleave.
     std::string_view rest(line);
     while (!rest.empty()) {

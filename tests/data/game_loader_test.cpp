@@ -404,7 +404,7 @@ TEST(Catalogue, NewRecordsCarryTheirDefaultNames) {
 
 // ---- failures -----------------------------------------------------------------------------------
 
-TEST_F(DataTest, UndecodableFileFailsAndLeavesCacheAndFile) {
+TEST_F(DataTest, UndecodableFileIsMovedAsideAndReadsAsMissing) {
     auto settings = SomeSettings();
     GameLoader::SaveSettings(settings);
     struct Case {
@@ -418,16 +418,11 @@ TEST_F(DataTest, UndecodableFileFailsAndLeavesCacheAndFile) {
         {"not an object", Base64::Encode("[1,2]")},
     };
     for (const Case& c : cases) {
+        std::filesystem::remove(File("settings.json.unreadable"));
         Put("settings.json", c.content);
-        try {
-            GameLoader::LoadSettings();
-            ADD_FAILURE() << c.what << ": no error";
-        } catch (const GameDataError& error) {
-            EXPECT_EQ(error.kind(), GameDataError::Kind::Undecodable) << c.what;
-            EXPECT_EQ(error.path(), File("settings.json")) << c.what;
-        }
-        EXPECT_EQ(GameLoader::settings, settings) << c.what;
-        EXPECT_EQ(Slurp("settings.json"), c.content) << c.what;
+        EXPECT_EQ(GameLoader::LoadSettings(), nullptr) << c.what;
+        EXPECT_EQ(Slurp("settings.json.unreadable"), c.content) << c.what;
+        EXPECT_EQ(Slurp("settings.json"), "") << c.what;
     }
 }
 
@@ -457,16 +452,19 @@ TEST_F(DataTest, UnreadableFileIsSetAsideAndTheCallerGoesOnAsIfMissing) {
     EXPECT_EQ(Slurp("Level.json.unreadable"), "###");
 }
 
-TEST_F(DataTest, SetAsideLeavesOtherFailuresToTheCaller) {
+TEST_F(DataTest, AFolderInAFilesPlaceKeepsThatRecordInMemory) {
     EXPECT_THROW(GameLoader::SetAsideUnreadable([] { return GameLoader::LoadLevel("a/b"); }), GameDataError);
     std::filesystem::create_directory(File("pd.json"));  // a folder where the file should be
-    try {
-        GameLoader::SetAsideUnreadable([] { return GameLoader::LoadPlayerData(); });
-        ADD_FAILURE() << "no error";
-    } catch (const GameDataError& error) {
-        EXPECT_EQ(error.kind(), GameDataError::Kind::Io);
-    }
+    Log::Clear();
+    EXPECT_EQ(GameLoader::LoadPlayerData(), nullptr);
+    GameLoader::SavePlayerData(std::make_shared<PlayerData>(PlayerData{40}));
+    GameLoader::SavePlayerData();
+    EXPECT_EQ(GameLoader::GetPlayerData()->moneyCount, 40);
     EXPECT_TRUE(std::filesystem::is_directory(File("pd.json")));
+    EXPECT_TRUE(std::filesystem::is_empty(File("pd.json")));
+    int lines = 0;
+    for (const auto& line : Log::Lines()) lines += line.find("pd.json") != std::string::npos;
+    EXPECT_EQ(lines, 1);
 }
 
 TEST_F(DataTest, FailedEncodingKeepsTheOldFileWhole) {
@@ -490,8 +488,9 @@ TEST_F(DataTest, SavingNoRecordIsRefusedAndWritesNothing) {
 }
 
 TEST_F(DataTest, FailedWriteGoesToTheCaller) {
-    std::filesystem::create_directory(File("Stuck.json"));
     auto level = std::make_shared<LevelData>("Stuck", 1, false, 0, true);
+    GameLoader::LoadSettings();
+    std::filesystem::remove_all(folder);  // the data folder itself is gone
     try {
         GameLoader::SaveLevel(level);
         ADD_FAILURE() << "no error";

@@ -139,25 +139,45 @@ TEST_F(StartupTest, ANormalStartKeepsTheSavedRecordsAndCountsAMissingKeyAsZero) 
     ASSERT_EQ(EventsNamed("Open Count").size(), 1u);
 }
 
-TEST_F(StartupTest, ASettingsFileWithoutARecordRunsTheFirstRunAgain) {
+TEST_F(StartupTest, LostRecordsAreRebuiltAndTheLaunchStillCounts) {
     Launch();
     Launch();
     Launch();
     ASSERT_EQ(KeyValueStore::GetInt("OpenCount", -1), 3);
+    const std::string skins = Slurp("skinpack.json");
     Put("settings.json", "");
     Put("pd.json", "");
     deviceLanguage = "ru";
     Launch();
 
-    EXPECT_EQ(KeyValueStore::GetInt("OpenCount", -1), 1);
+    // The skin file and the launch count tell this is no first run: only the lost records are made.
+    EXPECT_EQ(KeyValueStore::GetInt("OpenCount", -1), 4);
     ASSERT_NE(SavedSettings(), nullptr);
     EXPECT_EQ(SavedSettings()->language, "RU");
     ASSERT_NE(SavedPlayerData(), nullptr);
     EXPECT_EQ(SavedPlayerData()->moneyCount, 250);
-    EXPECT_EQ(EventsNamed("Fist Open").size(), 1u);
+    EXPECT_EQ(Slurp("skinpack.json"), skins);
+    EXPECT_TRUE(EventsNamed("Fist Open").empty());
     ASSERT_EQ(EventsNamed("Open Count").size(), 1u);
     auto [key, value] = OnlyParameter(EventsNamed("Open Count")[0]);
-    EXPECT_EQ(value.rfind("Count: 1 Time: ", 0), 0u) << value;
+    EXPECT_EQ(value.rfind("Count: 4 Time: ", 0), 0u) << value;
+}
+
+TEST_F(StartupTest, AStartCutShortCompletesTheFirstRunsMissingRecordsNextTime) {
+    // Killed after the settings were written: the next start makes the skins and the money.
+    Launch();
+    Put("skinpack.json", "");
+    std::filesystem::remove(File("pd.json"));
+    Launch();
+    ASSERT_NE(SavedPlayerData(), nullptr);
+    EXPECT_EQ(SavedPlayerData()->moneyCount, 250);
+    ASSERT_NE(GameLoader::skinArray, nullptr);
+    ASSERT_EQ(GameLoader::skinArray->skins.size(), 3u);
+    EXPECT_TRUE(GameLoader::skinArray->skins[0].isPurchased);
+    EXPECT_TRUE(GameLoader::skinArray->skins[0].choiced);
+    EXPECT_FALSE(GameLoader::skinArray->skins[1].isPurchased);  // costs money
+    EXPECT_NE(Slurp("skinpack.json"), "");
+    EXPECT_NE(CharacterAppearance::squareSprite, nullptr);
 }
 
 TEST_F(StartupTest, AfterStartUpNumbersAndDatesUseTheRussianFormat) {
@@ -208,18 +228,27 @@ namespace {
 // under a new name (nothing is lost) and the start goes on as if it were missing.
 TEST_F(StartupTest, AnUnreadableSaveFileIsSetAsideAndTheGameStarts) {
     Launch();
+    GameLoader::SavePlayerData(std::make_shared<PlayerData>(PlayerData{5000}));
+    GameLoader::skinArray->skins[1].isPurchased = true;
+    GameLoader::SaveSkinData(GameLoader::skinArray);
     Launch();
-    // Unreadable settings: set aside, and the start goes on as a first run.
-    Put("settings.json", "%%% not base64 at all %%%");
+    // Unreadable settings: set aside, fresh settings; money, purchases and the count survive.
+    Put("settings.json", "garbage!!");
     Launch();
-    EXPECT_TRUE(std::filesystem::exists(File("settings.json.unreadable")));
-    ASSERT_NE(SavedSettings(), nullptr) << "the first-run settings were written again";
-    EXPECT_EQ(KeyValueStore::GetInt("OpenCount", -1), 1);
-    // Unreadable player record on a normal start: set aside, the launch still counts.
+    EXPECT_EQ(Slurp("settings.json.unreadable"), "garbage!!");
+    ASSERT_NE(SavedSettings(), nullptr);
+    EXPECT_EQ(KeyValueStore::GetInt("OpenCount", -1), 3);
+    ASSERT_NE(SavedPlayerData(), nullptr);
+    EXPECT_EQ(SavedPlayerData()->moneyCount, 5000);
+    EXPECT_TRUE(GameLoader::skinArray->skins[1].isPurchased);
+    EXPECT_TRUE(EventsNamed("Fist Open").empty());
+    // Unreadable player record: set aside, the start money again, the launch still counts.
     Put("pd.json", "!!!!");
     Launch();
-    EXPECT_TRUE(std::filesystem::exists(File("pd.json.unreadable")));
-    EXPECT_EQ(KeyValueStore::GetInt("OpenCount", -1), 2);
+    EXPECT_EQ(Slurp("pd.json.unreadable"), "!!!!");
+    EXPECT_EQ(SavedPlayerData()->moneyCount, 250);
+    EXPECT_TRUE(GameLoader::skinArray->skins[1].isPurchased);
+    EXPECT_EQ(KeyValueStore::GetInt("OpenCount", -1), 4);
     h.RunSeconds(3.2f, kFrame);
     EXPECT_EQ(Engine::Current().activeScene().name, "Menu");
 }

@@ -7,6 +7,8 @@
 #include "data/asset_types.h"
 #include "data/character_appearance.h"
 #include "data/game_loader.h"
+#include "platform/anim/anim_format.h"
+#include "platform/anim/animation_controller.h"
 #include "platform/audio/audio_player.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
@@ -20,6 +22,10 @@
 #include "platform/ui/ui.h"
 #include "shell/dont_destroy_audio_source.h"
 #include "shell/menu_ui_controller.h"
+#include "shell/rate_this_game.h"
+#include "shell/web_links.h"
+#include "platform/services/device.h"
+#include "platform/content/assets.h"
 #include "shell/register.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -36,6 +42,7 @@ const Registry& SceneRegistry() {
         RegisterUIComponents(*r);
         RegisterPlatformComponents(*r);
         RegisterShellComponents(*r);
+        RegisterAnimComponents(*r);
         return r;
     }();
     return *registry;
@@ -49,6 +56,7 @@ class SceneTest : public ShellTest {
         RegisterPlatformAssets();  // pictures and materials  // the skin pack and the skin material of the start-up scene
         art::RegisterGamePictures();
         RegisterShellAssets();
+        RegisterAnimAssets();
         Content::Install(SceneRegistry());
         Screen::SetSize(1280, 720);
     }
@@ -72,6 +80,24 @@ class SceneTest : public ShellTest {
         SceneObject* o = engine().Find(name);
         EXPECT_NE(o, nullptr) << name;
         return o ? o->GetComponent<T>() : nullptr;
+    }
+    // An object by its path of names from a root, active or not.
+    SceneObject* FindAnywhere(const std::string& path) {
+        const size_t slash = path.find('/');
+        const std::string root = path.substr(0, slash);
+        for (const auto& o : engine().objects()) {
+            if (o->destroyPending()) continue;
+            Transform* t = &o->transform();
+            if (o->name != root) continue;
+            size_t start = slash;
+            while (t && start != std::string::npos) {
+                const size_t next = path.find('/', start + 1);
+                t = t->Find(path.substr(start + 1, next == std::string::npos ? std::string::npos : next - start - 1));
+                start = next;
+            }
+            if (t) return &t->gameObject();
+        }
+        return nullptr;
     }
     std::string LabelOf(const char* button) {
         SceneObject* o = engine().Find(button);
@@ -188,6 +214,71 @@ TEST_F(SceneTest, TheMenuButtonsNameTheirScreensAndAMissingOneKeepsTheMenu) {
     EXPECT_TRUE(Log::Contains("Menu: the screen 'NoSuchScreen' is not in this build; staying on the menu"));
 }
 
+TEST_F(SceneTest, TheRatingPromptComesOnTheSecondLaunchAndNotAfterItsAnswer) {
+    std::vector<std::string> opened;
+    device::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    StartToMenu();  // the first launch
+    SceneObject* window = FindAnywhere("Rate prompt/Window");
+    ASSERT_NE(window, nullptr);
+    h.RunSeconds(5, kFrame);
+    EXPECT_FALSE(window->activeInHierarchy()) << "never on the first launch";
+
+    RelaunchGame();
+    device::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    StartToMenu();
+    window = FindAnywhere("Rate prompt/Window");
+    h.RunSeconds(3.5f, kFrame);
+    EXPECT_FALSE(window->activeInHierarchy());
+    h.RunSeconds(1, kFrame);
+    ASSERT_TRUE(window->activeInHierarchy()) << "4 s into the second launch's menu";
+    EXPECT_EQ(LabelOf("Rate"), "Rate");
+    On<Button>("Rate")->Press();
+    EXPECT_FALSE(window->activeInHierarchy());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].rfind("https://", 0), 0u) << "the store page from the settings";
+
+    RelaunchGame();
+    StartToMenu();
+    h.RunSeconds(5, kFrame);
+    EXPECT_FALSE(FindAnywhere("Rate prompt/Window")->activeInHierarchy()) << "answered: never again";
+}
+
+TEST_F(SceneTest, ThePromptNeverStandsOverALevel) {
+    StartToMenu();
+    RelaunchGame();
+    engine().RegisterSceneBuilder("LevelSelect", [this](const std::string&, std::string&) {
+        engine().CreateObject("Level selection");
+        return true;
+    });
+    StartToMenu();
+    h.RunSeconds(1, kFrame);
+    On<Button>("Play")->Press();  // before the prompt is due
+    h.RunSeconds(5, kFrame);
+    EXPECT_EQ(engine().activeScene().name, "LevelSelect");
+    EXPECT_EQ(engine().FindObjectOfType<RateThisGame>(true), nullptr);
+}
+
+TEST_F(SceneTest, TheMenuOpensMoreGamesWhoseLinksReportAndOpenAndBackReturns) {
+    std::vector<std::string> opened;
+    device::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    StartToMenu();
+    On<Button>("More Games")->Press();
+    h.Frame(kFrame);
+    ASSERT_EQ(engine().activeScene().name, "MoreGames");
+    SceneObject* cubes = engine().Find("Cubes");
+    ASSERT_NE(cubes, nullptr);
+    events.clear();
+    cubes->transform().Find("Open")->gameObject().GetComponent<Button>()->Press();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], Assets::Load<WebLinks>("shell/web-links")->GameUrl("Cubes"));
+    const auto reports = EventsNamed("Open Game URL");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(reports[0].parameters.at(0).second).rfind("Name: Cubes TIME: ", 0), 0u);
+    On<Button>("Back")->Press();
+    h.Frame(kFrame);
+    EXPECT_EQ(engine().activeScene().name, "Menu");
+}
+
 TEST_F(SceneTest, ALaterLaunchShowsTheMenuInTheSavedLanguage) {
     StartToMenu();
     GameLoader::SetLanguage();  // EN -> DE
@@ -258,6 +349,46 @@ TEST_F(LookTest, TheMenuShowsItsButtonsInEachLanguage) {
         EXPECT_LT(play.g, 0.6f) << name;
         GameLoader::SetLanguage();
         engine().LoadScene("Menu");
+        h.Frame(kFrame);
+        h.Frame(kFrame);
+    }
+}
+
+TEST_F(LookTest, TheRatingPromptStandsOverTheMenu) {
+    StartToMenu();
+    RelaunchGame();
+    StartToMenu();
+    const char* names[] = {"rate-prompt-en", "rate-prompt-de", "rate-prompt-ru"};
+    for (const char* name : names) {
+        h.RunSeconds(4.5f, kFrame);
+        ASSERT_TRUE(FindAnywhere("Rate prompt/Window")->activeInHierarchy()) << name;
+        Picture p = Shoot(name);
+        // Gold stars across the top of the panel, the menu dimmed around it.
+        const Color stars = p.Mean(0.49f, 0.305f, 0.51f, 0.335f);  // the middle star
+        EXPECT_GT(stars.r, 0.45f) << name;
+        EXPECT_GT(stars.r, stars.b + 0.15f) << name;
+        const Color dim = p.Mean(0.0f, 0.4f, 0.08f, 0.6f);
+        EXPECT_LT(dim.r + dim.g + dim.b, 0.45f) << name;
+        GameLoader::SetLanguage();
+        engine().LoadScene("Menu");
+        h.Frame(kFrame);
+    }
+}
+
+TEST_F(LookTest, TheMoreGamesScreenShowsACardPerGameInEachLanguage) {
+    StartToMenu();
+    engine().LoadScene("MoreGames");
+    h.Frame(kFrame);
+    h.Frame(kFrame);
+    const char* names[] = {"more-games-en", "more-games-de", "more-games-ru"};
+    for (const char* name : names) {
+        Picture p = Shoot(name);
+        // The three open buttons: blue, violet and orange, left to right.
+        const Color first = p.Mean(0.2f, 0.7f, 0.26f, 0.74f), third = p.Mean(0.74f, 0.7f, 0.8f, 0.74f);
+        EXPECT_GT(first.b, first.r) << name;
+        EXPECT_GT(third.r, third.b) << name;
+        GameLoader::SetLanguage();
+        engine().LoadScene("MoreGames");
         h.Frame(kFrame);
         h.Frame(kFrame);
     }

@@ -80,13 +80,24 @@ TEST_F(KeyValueStoreTest, ChangingTheDataFolderReadsThatFolder) {
     EXPECT_EQ(KeyValueStore::GetInt("OpenCount"), 4);
 }
 
-TEST_F(KeyValueStoreTest, CorruptFileIsReportedAndLeftAlone) {
-    for (const char* bad : {"{\"OpenCount\":", "[1,2]", "\"text\""}) {
+TEST_F(KeyValueStoreTest, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
+    for (const char* bad : {"{\"OpenCount\":", "[1,2]", "\"text\"", "garbage"}) {
         KeyValueStore::Reset();
+        fs::remove(fs::path(StoreFile()) += ".unreadable");
         WriteFileAtomic(StoreFile(), bad);
-        EXPECT_THROW(KeyValueStore::GetInt("OpenCount"), IoError) << bad;
-        EXPECT_EQ(ReadFile(StoreFile()), bad);
+        EXPECT_EQ(KeyValueStore::GetInt("OpenCount", 7), 7) << bad;
+        EXPECT_EQ(ReadFile(fs::path(StoreFile()) += ".unreadable"), bad);
+        KeyValueStore::SetInt("OpenCount", 2);
+        KeyValueStore::Reset();
+        EXPECT_EQ(KeyValueStore::GetInt("OpenCount"), 2);
     }
+}
+
+TEST_F(KeyValueStoreTest, AFolderInTheFilesPlaceKeepsTheValuesInMemory) {
+    fs::create_directories(StoreFile());
+    KeyValueStore::SetInt("OpenCount", 3);
+    EXPECT_EQ(KeyValueStore::GetInt("OpenCount"), 3);
+    EXPECT_TRUE(fs::is_directory(StoreFile()));
 }
 
 TEST_F(KeyValueStoreTest, FailedWriteKeepsThePreviousValue) {

@@ -89,5 +89,28 @@ TEST_F(AnalyticsTest, UnwritableLogIsReported) {
     EXPECT_EQ(LogPath(), temp.path() / kLogFileName);
 }
 
+TEST_F(AnalyticsTest, ALinkInTheLogsPlaceIsMovedAsideAndNeverWrittenThrough) {
+    const std::filesystem::path outside = temp.path().parent_path() / (temp.path().filename().string() + "-outside");
+    WriteFileAtomic(outside, "theirs\n");
+    std::filesystem::create_symlink(outside, temp.path() / kLogFileName);
+    CustomEvent("kept");
+    EXPECT_EQ(ReadFile(outside), "theirs\n");
+    std::filesystem::remove(outside);
+    EXPECT_FALSE(std::filesystem::is_symlink(temp.path() / kLogFileName));
+    EXPECT_TRUE(std::filesystem::is_symlink(temp.path() / (std::string(kLogFileName) + ".unreadable")));
+    ASSERT_EQ(LogLines().size(), 1u);
+    EXPECT_EQ(LogLines()[0]["event"], "kept");
+}
+
+TEST_F(AnalyticsTest, AFolderInTheLogsPlaceLeavesEventsUnloggedButDelivered) {
+    std::filesystem::create_directory(temp.path() / kLogFileName);
+    int calls = 0;
+    AddListener([&](const Event&) { ++calls; });
+    CustomEvent("one");
+    CustomEvent("two");
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path() / kLogFileName));
+}
+
 }  // namespace
 }  // namespace cadence::analytics
