@@ -76,6 +76,21 @@ void RegisterGamePictures() {
     });
     RegisterPictureArt("BlockTile",
                        [](const AssetSource& s, int size) { return BlockTile(size, PaletteNamed(s)); });
+    RegisterPictureArt("BlockBorder", [](const AssetSource& s, int size) {
+        // Sides as letters: "t", "tl", "tlr", "tlrb", "tb" (top, left, right, bottom).
+        const std::string sides = s.Get<std::string>("sides", "t");
+        auto has = [&](char side) { return sides.find(side) != std::string::npos; };
+        return BlockBorder(has('t'), has('l'), has('r'), has('b'), size, PaletteNamed(s));
+    });
+    RegisterPictureArt("EditorBlock", [](const AssetSource& s, int size) {
+        return EditorBlock(KindNamed<EditorBlockPattern>(s, "pattern",
+                                                         {{"Panel", EditorBlockPattern::Panel},
+                                                          {"Bricks", EditorBlockPattern::Bricks},
+                                                          {"Checker", EditorBlockPattern::Checker},
+                                                          {"Stripes", EditorBlockPattern::Stripes},
+                                                          {"Rivets", EditorBlockPattern::Rivets}}),
+                           size);
+    });
     RegisterPictureArt("GroundTile",
                        [](const AssetSource& s, int size) { return GroundTile(size, PaletteNamed(s)); });
     RegisterPictureArt("GroundLine", [](const AssetSource& s, int size) {

@@ -92,6 +92,11 @@ Image BlockTile(int sizePx, const Palette& palette = Palette::Night());
 /// Border piece laid over a block: 1 x 1 blocks, bright bars on the chosen sides, transparent elsewhere.
 Image BlockBorder(bool top, bool left, bool right, bool bottom, int sizePx,
                   const Palette& palette = Palette::Night());
+
+/// Patterns of the editor's palette blocks: light greys tinted by the placed block's colour.
+enum class EditorBlockPattern { Panel, Bricks, Checker, Stripes, Rivets };
+/// Editor block: 1 x 1 blocks, outlined, with its pattern.
+Image EditorBlock(EditorBlockPattern pattern, int sizePx);
 /// Ground tile: 1 x 1 blocks, its top edge is the surface; tiles seamlessly left to right.
 Image GroundTile(int sizePx, const Palette& palette = Palette::Night());
 /// The glowing line along the ground's surface, brightest in the middle and fading at both ends.

@@ -14,6 +14,7 @@
 #include "gameplay/ground.h"
 #include "gameplay/jump_boost.h"
 #include "gameplay/level_pause_input.h"
+#include "gameplay/level_progress.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/rotator_controller.h"
 #include "gameplay/spider_controller.h"
@@ -49,6 +50,7 @@ void RegisterGameplayComponents(Registry& registry) {
     registry.Add<BackGroundScroll>();
     registry.Add<GameColored>();
     registry.Add<LevelPauseInput>();
+    registry.Add<LevelProgress>();
 }
 
 }  // namespace cadence

@@ -129,6 +129,7 @@ void UI_Controller_Game::Start() {
             SaveLevelRecord();
         }
         if (!levelData->isComplete) levelData->attempts = SaturatingAdd(levelData->attempts, 1);
+        bestAtStart_ = std::clamp(levelData->progress, 0.0f, 1.0f);
     } else {
         Log::Error("UI_Controller_Game: no levelDataItem; this attempt is not recorded");
     }
@@ -156,13 +157,12 @@ void UI_Controller_Game::OnDead() {
     if (attemptOver) return;
     attemptOver = true;
 
-    if (levelData && !levelData->isComplete) {
-        float p = 0;
-        if (musicAudioSource && musicAudioSource->ClipLength() > 0)
-            p = static_cast<float>(musicAudioSource->GetTime() / musicAudioSource->ClipLength());
-        p = std::clamp(p, 0.0f, 1.0f);
-        if (p > levelData->progress) levelData->progress = p;
-    }
+    float p = 0;
+    if (musicAudioSource && musicAudioSource->ClipLength() > 0)
+        p = static_cast<float>(musicAudioSource->GetTime() / musicAudioSource->ClipLength());
+    p = std::clamp(p, 0.0f, 1.0f);
+    attemptProgress_ = p;  // shown on the death panel, also for a completed level
+    if (levelData && !levelData->isComplete && p > levelData->progress) levelData->progress = p;
     SaveLevelRecord();  // also when no progress was made: the attempt count must reach the file
     try {
         AdsLauncher::AddTimerAds();
@@ -356,4 +356,8 @@ void UI_Controller_Game::ReloadLevel() {
         engine.LoadScene(scene.name);
 }
 
+}  // namespace cadence
+
+namespace cadence {
+AudioPlayer* UI_Controller_Game::music() const { return musicAudioSource.get(); }
 }  // namespace cadence

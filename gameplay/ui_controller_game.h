@@ -93,6 +93,15 @@ class UI_Controller_Game : public ComponentBase<UI_Controller_Game> {
     // Read by tests and tools.
     const std::shared_ptr<LevelData>& currentLevelData() const { return levelData; }
     bool endGameShown() const { return isEndGame; }
+    /// The level's progress record's best when this attempt started (0..1).
+    float bestAtStart() const { return bestAtStart_; }
+    /// How far this attempt came (music time over its length, 0..1) once it ended in a death;
+    /// below 0 while it runs.
+    float attemptProgress() const { return attemptProgress_; }
+    /// True once a death or the end zone ended this attempt.
+    bool attemptEnded() const { return attemptOver; }
+    /// The level's music, or nullptr.
+    AudioPlayer* music() const;
     /// The banner requested now, or nullptr.
     const ads::BannerView* banner() const { return bannerView.get(); }
 
@@ -112,6 +121,8 @@ class UI_Controller_Game : public ComponentBase<UI_Controller_Game> {
     std::unique_ptr<ads::BannerView> bannerView;
     bool attemptOver = false;       // a death or the end zone ended this attempt
     bool musicHeldByPause = false;  // the pause holds music that was playing
+    float bestAtStart_ = 0;
+    float attemptProgress_ = -1;
 };
 
 }  // namespace cadence

@@ -15,6 +15,7 @@ void InputSystem::OnFrameStart() {
     for (int i = 0; i < K(Key::Count); ++i) keysDown[i] = keysUp[i] = false;
     for (int i = 0; i < B(PadButton::Count); ++i) padsDown[i] = padsUp[i] = false;
     text.clear();
+    wheel = 0;
     std::vector<Event> events = std::move(queue_);
     queue_.clear();
     for (Event& e : events) {
@@ -61,6 +62,9 @@ void InputSystem::OnFrameStart() {
             case Event::Text:
                 text += e.text;
                 break;
+            case Event::Wheel:
+                wheel += e.position.y;
+                break;
         }
     }
 }
@@ -104,6 +108,7 @@ bool Input::GetTapUp() {
 }
 bool Input::GetPauseDown() { return Sys().keysDown[K(Key::Escape)] || Sys().padsDown[B(PadButton::Start)]; }
 const std::string& Input::textInput() { return Sys().text; }
+float Input::wheelDelta() { return Sys().wheel; }
 
 void Input::InjectPointer(bool down, Vec2 position) {
     Sys().Queue({InputSystem::Event::Pointer, down, position, 0, {}});
@@ -114,6 +119,7 @@ void Input::InjectButton(PadButton b, bool down) { Sys().Queue({InputSystem::Eve
 void Input::SetPressFilter(std::function<bool(Vec2)> filter) { Sys().pressFilter = std::move(filter); }
 
 void Input::InjectText(const std::string& utf8) { Sys().Queue({InputSystem::Event::Text, false, {}, 0, utf8}); }
+void Input::InjectWheel(float notches) { Sys().Queue({InputSystem::Event::Wheel, false, {0, notches}, 0, {}}); }
 
 static bool MapKey(SDL_Keycode code, Key& out) {
     switch (code) {
@@ -132,6 +138,13 @@ static bool MapKey(SDL_Keycode code, Key& out) {
         case SDLK_TAB: out = Key::Tab; return true;
         case SDLK_F12: out = Key::F12; return true;
         case SDLK_LSHIFT: case SDLK_RSHIFT: out = Key::Shift; return true;
+        case SDLK_w: out = Key::W; return true;
+        case SDLK_a: out = Key::A; return true;
+        case SDLK_s: out = Key::S; return true;
+        case SDLK_d: out = Key::D; return true;
+        case SDLK_z: out = Key::Z; return true;
+        case SDLK_y: out = Key::Y; return true;
+        case SDLK_LCTRL: case SDLK_RCTRL: out = Key::Control; return true;
         case SDLK_p: out = Key::P; return true;
         default: return false;
     }
@@ -208,6 +221,12 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
             };
             edge(x ? PadButton::DpadLeft : PadButton::DpadUp, -v);
             edge(x ? PadButton::DpadRight : PadButton::DpadDown, v);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            float notches = e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            s.Queue({InputSystem::Event::Wheel, false, {0, notches}, 0, {}});
             break;
         }
         case SDL_TEXTINPUT:

@@ -11,7 +11,11 @@ union SDL_Event;
 
 namespace cadence {
 
-enum class Key { Space, Up, Down, Left, Right, Escape, Return, Backspace, Delete, Home, End, Tab, F12, Shift, P, Count };
+enum class Key {
+    Space, Up, Down, Left, Right, Escape, Return, Backspace, Delete, Home, End, Tab, F12, Shift, P,
+    W, A, S, D, Z, Y, Control,  // the editor's pan keys and shortcuts (Control: either side)
+    Count
+};
 /// Gamepad buttons; the left stick also presses the D-pad directions.
 enum class PadButton { A, Start, B, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
 
@@ -36,6 +40,9 @@ public:
     /// Back / pause: Escape or the gamepad's Start.
     static bool GetPauseDown();
 
+    /// Mouse wheel movement this frame: positive away from the player (scroll up), in notches.
+    static float wheelDelta();
+
     /// Takes this frame's press of a key (or button) away from everything that reads input after
     /// the caller, and keeps the key out of GetTap until it is released: the interface uses it
     /// when a key pressed a control, so the same press does not also jump or pause.
@@ -53,6 +60,7 @@ public:
     static void InjectKey(Key k, bool down);
     static void InjectButton(PadButton b, bool down);
     static void InjectText(const std::string& utf8);
+    static void InjectWheel(float notches);
 
     /// Feeds one SDL event (the window loop).
     static void HandleSdlEvent(const SDL_Event& event);
@@ -67,7 +75,7 @@ public:
 class InputSystem : public EngineSystem {
 public:
     struct Event {
-        enum Kind { Pointer, Move, KeyEv, Button, Text } kind;
+        enum Kind { Pointer, Move, KeyEv, Button, Text, Wheel } kind;
         bool down = false;
         Vec2 position{};
         int code = 0;
@@ -88,6 +96,7 @@ public:
     bool padsTaken[static_cast<int>(PadButton::Count)] = {};
     bool stickHeld[4] = {};  // the left stick's D-pad directions (up, down, left, right)
     std::string text;
+    float wheel = 0;
     int touchFinger = -1;  // the finger that acts as the pointer
     std::function<bool(Vec2)> pressFilter;
     bool swallowing = false;  // a filtered press is down: its release is swallowed too

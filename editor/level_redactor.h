@@ -1,0 +1,13 @@
+#pragma once
+// Marks the editor scene.
+#include "platform/content/registry.h"
+#include "platform/core/component.h"
+
+namespace cadence {
+
+class LevelRedactor : public ComponentBase<LevelRedactor> {
+  public:
+    CADENCE_TYPE(LevelRedactor);
+};
+
+}  // namespace cadence

@@ -1,0 +1,75 @@
+#pragma once
+// The editor's content in a fresh process: the shipped block, piece and border templates, the
+// palette records and (for scene tests) the editor scene, with its own data folder.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "art/picture_names.h"
+#include "editor/block.h"
+#include "editor/level_redactor_ui_controller.h"
+#include "editor/register.h"
+#include "editor/undo_registrator.h"
+#include "gameplay/register.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/harness/harness.h"
+#include "platform/io/data_folder.h"
+#include "platform/kit/kit.h"
+#include "platform/services/culture.h"
+#include "platform/ui/ui.h"
+#include "presentation/register.h"
+#include "shell/register.h"
+
+namespace cadence::testing {
+
+inline const Registry& EditorRegistry() {
+    static Registry* registry = [] {
+        auto* r = new Registry;
+        RegisterPlatformComponents(*r);
+        RegisterUIComponents(*r);
+        RegisterShellComponents(*r);
+        RegisterGameplayComponents(*r);
+        RegisterPresentationComponents(*r);
+        RegisterEditorComponents(*r);
+        return r;
+    }();
+    return *registry;
+}
+
+class EditorTest : public ::testing::Test {
+  protected:
+    EditorTest() {
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("cadence-editor-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dataDir_);
+        std::filesystem::create_directories(dataDir_);
+        DataFolder::Set(dataDir_);
+        RegisterPlatformAssets();
+        art::RegisterGamePictures();
+        RegisterPresentationAssets();
+        RegisterEditorAssets();
+        Content::Install(EditorRegistry());
+        Screen::SetSize(1280, 720);
+        culture::SetCurrentCulture(culture::Culture::Russian);  // as after start-up
+    }
+    ~EditorTest() override {
+        culture::SetCurrentCulture(culture::Culture::Invariant);
+        DataFolder::Reset();
+        std::filesystem::remove_all(dataDir_);
+    }
+    Engine& engine() { return Engine::Current(); }
+
+    /// A placed block of the shipped palette at (x, y), under `parent` (root when null).
+    Block* MakeBlock(Vec2 at = {0, 0}, Transform* parent = nullptr) {
+        SceneObject* o = Content::Instantiate("editor/blocks/panel-cyan", parent);
+        o->transform().SetPosition(Vec3{at.x, at.y, 0});
+        return o->GetComponent<Block>();
+    }
+    std::filesystem::path dataDir_;
+    Harness h;
+};
+
+}  // namespace cadence::testing
