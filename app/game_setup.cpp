@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/core/content_root.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
 
@@ -33,7 +34,7 @@ namespace cadence::app {
 
 std::filesystem::path ContentFolder(const AppOptions& options) {
     if (options.contentDir) return *options.contentDir;
-    return std::filesystem::path(CADENCE_SOURCE_DIR) / "content";
+    return ContentRoot();
 }
 
 #if CADENCE_APP_WITH_GAME
@@ -66,6 +67,8 @@ const Registry& GameRegistry() {
 
 bool SetUpGame(const AppOptions& options, std::string& error) {
     const std::filesystem::path content = ContentFolder(options);
+    // The engine's own readers (physics layers, ad settings) follow the same folder.
+    SetContentRoot(content);
     if (!SortingLayers::LoadFile(content / "config" / "sorting-layers.json", error)) return false;
 #if CADENCE_APP_WITH_GAME
     try {

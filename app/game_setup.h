@@ -11,7 +11,7 @@ class Registry;
 
 namespace cadence::app {
 
-/// The folder of the shipped content: --content-dir, else the source tree's content/.
+/// The folder of the shipped content: --content-dir, else ContentRoot()'s search.
 std::filesystem::path ContentFolder(const AppOptions& options);
 
 /// Every component and asset record type of the game, registered once per process.

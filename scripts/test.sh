@@ -13,6 +13,9 @@ cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_REL
 cmake --build build/ci -j "$jobs"
 ctest --test-dir build/ci --output-on-failure -j "$jobs" --timeout 300
 
+echo "== installed game"
+scripts/installed-play.sh build/ci
+
 echo "== sanitizer build"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCADENCE_WERROR=ON -DCADENCE_SANITIZE=ON >/dev/null
 cmake --build build/asan -j "$jobs"

@@ -8,6 +8,7 @@
 #include "platform/content/content.h"
 #include "platform/content/content_json.h"
 #include "platform/content/scene_files.h"
+#include "platform/core/content_root.h"
 #include "platform/core/log.h"
 
 namespace cadence {
@@ -44,15 +45,6 @@ using scene_files::ContentSystem;
 using scene_files::ReadVersion;
 using scene_files::TheSystem;
 
-struct RootSetting {
-    bool overridden = false;
-    std::filesystem::path root;
-};
-RootSetting& TheRoot() {
-    static RootSetting r;
-    return r;
-}
-
 std::string ReadText(const std::filesystem::path& file, const std::string& what) {
     std::ifstream in(file, std::ios::binary);
     if (!in.good() || !std::filesystem::is_regular_file(file))
@@ -70,15 +62,11 @@ void CheckPath(std::string_view path, const char* what) {
 }  // namespace
 
 std::filesystem::path Content::Root() {
-    RootSetting& r = TheRoot();
-    if (r.overridden) return r.root;
-    if (const char* env = std::getenv("CADENCE_CONTENT_DIR"); env && *env) return env;
-    return std::filesystem::path(CADENCE_SOURCE_DIR) / "content";
+    return ContentRoot();
 }
 
 void Content::SetRoot(std::filesystem::path root) {
-    bool overridden = !root.empty();
-    TheRoot() = RootSetting{overridden, std::move(root)};
+    SetContentRoot(std::move(root));
     Assets::Clear();
 }
 

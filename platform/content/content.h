@@ -2,8 +2,9 @@
 // Loading and saving scenes and templates, and hooking them into the engine.
 //
 // Content lives under one root folder: scenes/<name>.json, templates/<path>.json,
-// assets/<path>.json and build-list.json (formats: docs/content-format.md). The root is the
-// source tree's content folder in builds, CADENCE_CONTENT_DIR when set, or what SetRoot gives.
+// assets/<path>.json and build-list.json (formats: docs/content-format.md). The root is what
+// SetRoot gives, else the search of platform/core/content_root.h (CADENCE_CONTENT_DIR, the
+// installed folder beside the program, the build tree's content).
 //
 //   Content::Install();                      // engine loads scenes from files, build list applied
 //   Engine::Current().LoadScene("Menu");     // reads scenes/Menu.json at the end of the frame
@@ -26,8 +27,7 @@ class Content {
   public:
     /// The content root folder.
     static std::filesystem::path Root();
-    /// Overrides the root (the installed game's data folder; empty: back to the default);
-    /// empties the asset cache.
+    /// Overrides the root (empty: back to the search); empties the asset cache.
     static void SetRoot(std::filesystem::path root);
 
     /// Makes the current engine load scene names from scenes/<name>.json with `registry`, and

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/content_root.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/layers.h"
@@ -164,7 +165,7 @@ void Physics::SetLayerTablePath(std::filesystem::path path) {
 
 std::filesystem::path Physics::LayerTablePath() {
     if (State().path) return *State().path;
-    return std::filesystem::path(CADENCE_SOURCE_DIR) / "content" / "config" / "layers.json";
+    return ContentRoot() / "config" / "layers.json";
 }
 
 bool Physics::LoadLayerTable(const std::filesystem::path& path, std::string& error) {

@@ -240,7 +240,7 @@ class Physics {
     /// Mask of the layers that layer collides with.
     static uint32_t CollisionMask(int layer);
 
-    /// The layer table file (content/config/layers.json unless set); loaded once on first use.
+    /// The layer table file (config/layers.json in ContentRoot() unless set); loaded once on first use.
     /// A file that cannot be read is logged with its path and the built-in table (one "Default"
     /// layer, everything collides) is used.
     static void SetLayerTablePath(std::filesystem::path path);

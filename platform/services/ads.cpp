@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/core/content_root.h"
 #include "platform/io/file_io.h"
 #include "platform/io/json_record.h"
 
@@ -366,7 +367,7 @@ void SetSettingsPath(std::filesystem::path path) {
 
 std::filesystem::path SettingsPath() {
     if (R().settingsPath) return *R().settingsPath;
-    return std::filesystem::path(CADENCE_SOURCE_DIR) / "content" / "config" / "ads.json";
+    return ContentRoot() / "config" / "ads.json";
 }
 
 const AdSettings& Settings() {

@@ -13,8 +13,8 @@
 // has run; a loaded banner is a strip at the top of the screen until it is hidden or destroyed.
 //
 // Settings. Application and ad-unit identifiers, the network's fill and latency and the panel
-// timings come from a JSON settings file (content/config/ads.json unless SetSettingsPath was
-// called), read at the first need; SetSettings and ConfigureNetwork replace them for tests.
+// timings come from a JSON settings file (config/ads.json in the content folder unless
+// SetSettingsPath was called), read at the first need; SetSettings and ConfigureNetwork replace them for tests.
 
 #include <chrono>
 #include <cstdint>
@@ -54,7 +54,7 @@ struct AdSettings {
 /// Reads a settings file; throws IoError when it cannot be read and json::JsonError when it is
 /// malformed or an identifier is missing or empty.
 AdSettings LoadSettingsFile(const std::filesystem::path& path);
-/// The settings file used by Settings(); the default is content/config/ads.json of the source tree.
+/// The settings file used by Settings(); the default is config/ads.json in ContentRoot().
 void SetSettingsPath(std::filesystem::path path);
 std::filesystem::path SettingsPath();
 /// The settings in force: set with SetSettings, else read once from SettingsPath().

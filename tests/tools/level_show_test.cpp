@@ -1,6 +1,9 @@
 // The level builder's light show: moments by bar and beat become trigger positions along the run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tools/level/level_show.h"
@@ -155,6 +158,31 @@ TEST(LevelShow, ZoneThinnerThanOneStepIsWidenedAndSaysSo) {
     ASSERT_EQ(src.notes.size(), 1u);
     EXPECT_NE(src.notes[0].find("widened to 0.2"), std::string::npos) << src.notes[0];
     EXPECT_GE(src.show.zoneWidth, StepTravel(src));
+}
+
+// The show of docs/level-format.md, with the small example level it belongs to, builds.
+TEST(LevelShow, TheDocumentedExampleBuilds) {
+    std::ifstream in(std::filesystem::path(CADENCE_SOURCE_DIR) / "docs" / "level-format.md");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string doc = text.str();
+    auto block = [&](const std::string& after) {
+        size_t at = doc.find(after);
+        EXPECT_NE(at, std::string::npos) << after;
+        size_t open = doc.find("```json\n", at);
+        size_t close = doc.find("```", open + 7);
+        return doc.substr(open + 8, close - open - 8);
+    };
+    Json level = Json::parse(block("## A small complete example"));
+    std::string show = block("A show for the small level above");
+    level["show"] = Json::parse(show.substr(show.find('{')));
+    LevelSource src = ParseLevelSource(level.dump(2), "level-format.md");
+    EXPECT_EQ(src.show.palettes.size(), 2u);
+    EXPECT_EQ(src.show.pulses.size(), 24u);  // every 2 beats in bars 1-4 (8), every beat in bars 5-8 (16)
+    EXPECT_TRUE(src.notes.empty());
+    Json objects = Json::array();
+    AppendShowObjects(src, objects);
+    EXPECT_EQ(objects.size(), 7u) << "six triggers and the mover";
 }
 
 struct BadShow {

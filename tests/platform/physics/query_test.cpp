@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "physics_fixture.h"
+#include "platform/core/content_root.h"
 #include "platform/core/log.h"
 #include "platform/harness/harness.h"
 
@@ -181,6 +182,13 @@ TEST_F(LayerTableTest, MissingFileFallsBackToTheBuiltInTableAndSaysSo) {
     bool said = false;
     for (auto& line : Log::Lines()) said |= line.find("/nonexistent/layers.json") != std::string::npos;
     EXPECT_TRUE(said);
+}
+
+TEST_F(LayerTableTest, TheShippedTableIsReadFromTheContentFolder) {
+    SetContentRoot("/opt/game/content");
+    EXPECT_EQ(Physics::LayerTablePath(), std::filesystem::path("/opt/game/content/config/layers.json"));
+    SetContentRoot({});
+    EXPECT_EQ(Physics::LayerTablePath(), ContentRoot() / "config" / "layers.json");
 }
 
 TEST_F(LayerTableTest, ProcessResetRestoresTheShippedTable) {

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "platform/core/content_root.h"
 #include "platform/io/file_io.h"
 #include "platform/io/json_record.h"
 #include "tests/platform/io/test_support.h"
@@ -423,6 +424,14 @@ TEST(AdSettingsFile, ShippedSettingsNameEveryIdentifier) {
         EXPECT_FALSE(id->empty());
     EXPECT_GT(settings.rewardedCountdownSeconds, 0);
     Reset();
+}
+
+TEST(AdSettingsFile, TheSettingsFileIsReadFromTheContentFolder) {
+    Reset();
+    SetContentRoot("/opt/game/content");
+    EXPECT_EQ(SettingsPath(), std::filesystem::path("/opt/game/content/config/ads.json"));
+    SetContentRoot({});
+    EXPECT_EQ(SettingsPath(), ContentRoot() / "config" / "ads.json");
 }
 
 TEST(AdSettingsFile, FileValuesAreRead) {
