@@ -314,7 +314,8 @@ TEST_F(ShopTest, AVideoClosedEarlyPaysNothing) {
     Frame();
     ads::ClosePanel();
     Frame();
-    for (const SkinData& skin : SavedSkins()->skins) {
+    const auto saved = SavedSkins();
+    for (const SkinData& skin : saved->skins) {
         if (skin.forAds) {
             EXPECT_FALSE(skin.isPurchased);
         }

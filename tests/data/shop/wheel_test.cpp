@@ -251,8 +251,9 @@ TEST_F(WheelTest, WithOnlyAircraftLeftTheSkinPrizeAlwaysGivesAnAircraft) {
     int buyable = 0;
     for (const SkinData& skin : GameLoader::skinArray->airCraftSkins) buyable += !skin.forAds;
     EXPECT_EQ(given, buyable - 1) << "every aircraft not owned and not for ads, each once";
-    for (const SkinData& skin : SavedSkins()->airCraftSkins) EXPECT_EQ(skin.isPurchased, !skin.forAds);
-    for (const SkinData& skin : SavedSkins()->skins) EXPECT_FALSE(skin.forAds && skin.isPurchased);
+    const auto saved = SavedSkins();
+    for (const SkinData& skin : saved->airCraftSkins) EXPECT_EQ(skin.isPurchased, !skin.forAds);
+    for (const SkinData& skin : saved->skins) EXPECT_FALSE(skin.forAds && skin.isPurchased);
 }
 
 TEST(SkinPrizeDraw, WithBothKindsLeftSevenInTenDrawsAreSquare) {
