@@ -17,7 +17,7 @@
 #include "shell/more_games_ui_controller.h"
 #include "shell/rate_this_game.h"
 #include "shell/register.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 namespace cadence {
 namespace {

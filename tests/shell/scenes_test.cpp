@@ -29,7 +29,7 @@
 #include "platform/services/device.h"
 #include "platform/content/assets.h"
 #include "shell/register.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 namespace cadence {
 namespace {
