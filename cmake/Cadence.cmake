@@ -26,6 +26,7 @@ function(cadence_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC cadence_options ${ARG_DEPS})
+  cadence_note_layer(${name})
 endfunction()
 
 # cadence_test(name SOURCES ... DEPS ...): one GoogleTest program per folder, registered with CTest.

@@ -18,6 +18,7 @@
 #include "platform/io/file_io.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_display.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui.h"
@@ -352,17 +353,25 @@ namespace cadence {
 
 namespace {
 
-// The level's panels lead back to the editor, whichever screen they name.
-void PointExitsAtEditor(nlohmann::ordered_json& node) {
+// A test play records no progress and pays nothing.
+void DropLevelRecord(nlohmann::ordered_json& node) {
     if (node.is_object()) {
-        auto op = node.find("operation");
-        if (op != node.end() && *op == "LoadLevel" && node.contains("argument")) node["argument"] = "Editor";
         auto item = node.find("levelDataItem");
         if (item != node.end()) *item = nullptr;  // a test play records no progress, pays nothing
-        for (auto& [key, value] : node.items()) PointExitsAtEditor(value);
+        for (auto& [key, value] : node.items()) DropLevelRecord(value);
     } else if (node.is_array()) {
-        for (auto& value : node) PointExitsAtEditor(value);
+        for (auto& value : node) DropLevelRecord(value);
     }
+}
+
+// The level's panels lead back to the editor, whichever screen they name.
+void PointExitsAtEditor(Transform& t) {
+    for (auto* button : t.gameObject().GetComponents<Button>()) {
+        for (EventBinding& b : button->onClick.bindings) {
+            if (b.operation == "LoadLevel") b.argument = EventArg{std::string("Editor")};
+        }
+    }
+    for (int i = 0; i < t.childCount(); ++i) PointExitsAtEditor(*t.GetChild(i));
 }
 
 }  // namespace
@@ -377,7 +386,7 @@ bool EditorSession::BuildPlayScene(const EditorLevel& level, float startX, const
         const level::LevelKit kit = level::ParseLevelKit(ReadFile(kitPath), kitPath.string());
         const level::LevelSource parsed = level::ParseLevelSource(source.dump(), "editor level");
         auto scene = level::BuildLevelScene(parsed, kit);
-        PointExitsAtEditor(scene);
+        DropLevelRecord(scene);
         sceneText = scene.dump();
         return true;
     } catch (const std::exception& e) {
@@ -405,7 +414,7 @@ void EditorSession::PlayFromCamera() {
     Engine& engine = Engine::Current();
     engine.RegisterSceneBuilder(kPlaySceneName, [text](const std::string& name, std::string& err) {
         try {
-            Content::LoadSceneText(text, name);
+            for (SceneObject* root : Content::LoadSceneText(text, name)) PointExitsAtEditor(root->transform());
             return true;
         } catch (const std::exception& e) {
             err = e.what();

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/content/content.h"
-#include "tests/platform/content/test_components.h"
+#include "tests/support/test_components.h"
 
 using namespace cadence;
 

@@ -56,7 +56,7 @@ void AirCraftController::Init() {
 void AirCraftController::OnStart() {
     if (airTrailParticles) airTrailParticles->gameObject().SetActive(true);
     moveDirection = character ? character->moveDirection : MoveDirection::Right;
-    ApplyDirecton();
+    ApplyDirection();
     // The flight goes on the way the body was going: its vertical share of the velocity. The
     // flight direction is mirrored as a whole when running left, so its y is too, to keep the
     // body's vertical sense across the hand-over.
@@ -69,7 +69,7 @@ void AirCraftController::OnStart() {
     FitColliderToSkin();
 }
 
-void AirCraftController::ApplyDirecton() { moveSpeed = std::fabs(moveSpeed) * Sign(moveDirection); }
+void AirCraftController::ApplyDirection() { moveSpeed = std::fabs(moveSpeed) * Sign(moveDirection); }
 
 void AirCraftController::FitColliderToSkin() {
     // The aircraft's box keeps its authored width and takes the chosen skin's proportions.

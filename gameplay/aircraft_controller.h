@@ -73,7 +73,7 @@ class AirCraftController : public ComponentBase<AirCraftController> {
   private:
     void CheckGrounded(Vec2 normal, Vec2 point);
     void CalculateSpeedChange(float dt);
-    void ApplyDirecton();
+    void ApplyDirection();
     void SetExhaust(bool emitting);
     void FitColliderToSkin();
     void LeaveFor(GameMode mode);

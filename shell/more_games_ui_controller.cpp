@@ -6,7 +6,6 @@
 #include "platform/content/registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/input/input.h"
 #include "platform/services/device.h"
 #include "shell/dont_destroy_audio_source.h"
 
@@ -21,10 +20,6 @@ CADENCE_COMPONENT(MoreGames_UI_Controller, "MoreGames_UI_Controller", Component)
 }
 
 void MoreGames_UI_Controller::Start() { AdsLauncher::AddTimerAds(); }
-
-void MoreGames_UI_Controller::Update() {
-    if (Input::GetPauseDown()) Menu();
-}
 
 void MoreGames_UI_Controller::OpenGame(std::string gameName) {
     const std::optional<std::string> url = links ? links->GameUrl(gameName) : std::nullopt;

@@ -19,8 +19,6 @@ class MoreGames_UI_Controller : public ComponentBase<MoreGames_UI_Controller> {
 
     /// The interstitial timer, as every screen does when it starts.
     void Start() override;
-    /// Escape or the gamepad's Start: back to the menu.
-    void Update() override;
 
     /// Bound to a card's button: reports the game, then opens its page. A name the settings do
     /// not list is logged and nothing opens.

@@ -4,7 +4,6 @@
 
 #include "platform/content/registry.h"
 #include "platform/core/log.h"
-#include "platform/input/input.h"
 #include "platform/io/key_value_store.h"
 #include "platform/services/device.h"
 #include "shell/dont_destroy_audio_source.h"
@@ -41,11 +40,6 @@ void RateThisGame::Start() {
 Sequence RateThisGame::ShowAfterDelay() {
     co_await WaitSeconds(kDelaySeconds);
     if (SceneObject* window = rateThisGameWin.get()) window->SetActive(true);
-}
-
-void RateThisGame::Update() {
-    SceneObject* window = rateThisGameWin.get();
-    if (window && window->activeSelf() && Input::GetPauseDown()) CloseLabel();
 }
 
 void RateThisGame::Answer(const char* value) {

@@ -1,7 +1,8 @@
 #pragma once
 // The rating prompt of the menu: from the second launch on, 4 s after the menu starts, a window
 // asks the player to rate the game on its store page, until the player either rates or closes it
-// once. It lives in the menu scene only, so it never stands over a level.
+// once. It lives in the menu scene only, so it never stands over a level. While it is shown, the
+// window's back action (Escape, the gamepad's B) is its close button.
 #include <memory>
 
 #include "platform/content/reflect.h"
@@ -24,8 +25,6 @@ class RateThisGame : public ComponentBase<RateThisGame> {
     /// Hides this object unless the launch count is 2 or more and the player has not answered;
     /// otherwise shows the window after kDelaySeconds of game time.
     void Start() override;
-    /// Escape or the gamepad's Start on the shown window: as the close button.
-    void Update() override;
     /// Bound to the rate button: remembers the answer, opens the store page, hides the prompt.
     void RateGame();
     /// Bound to the close buttons: remembers the answer and hides the prompt.

@@ -9,11 +9,11 @@
 #include "platform/content/registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/input/input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_label.h"
+#include "platform/ui/ui.h"
 #include "shell/dont_destroy_audio_source.h"
 
 namespace cadence {
@@ -80,15 +80,6 @@ void Level_UI_Controller::Start() {
     AdsLauncher::AddTimerAds();
     UpdateArrows();
     UpdateCaptions();
-}
-
-void Level_UI_Controller::Update() {
-    if (!Input::GetPauseDown()) return;
-    if (SceneObject* info = levelInfo.get(); info && info->activeSelf()) {
-        CloseLevelInfo();
-    } else {
-        LoadLevel("Menu");
-    }
 }
 
 void Level_UI_Controller::OnDestroy() {
@@ -196,6 +187,8 @@ void Level_UI_Controller::GoToLeftMusicLevel() {
     if (page == nullptr || !IsArrowShown(page->leftMusicLevel.lock())) return;
     ResetContainer();
     FindMusicLevel(page->leftMusicLevel.lock());
+    // Paged by keys to the first page: the arrow is gone, the focus goes to the nearest tile.
+    if (!leftShown_) FocusTile(false);
     Click();
 }
 
@@ -204,7 +197,38 @@ void Level_UI_Controller::GoToRightMusicLevel() {
     if (page == nullptr || !IsArrowShown(page->rightMusicLevel.lock())) return;
     ResetContainer();
     FindMusicLevel(page->rightMusicLevel.lock());
+    if (!rightShown_) FocusTile(true);
     Click();
+}
+
+LevelItem* Level_UI_Controller::TileAt(int index) const {
+    SceneObject* parent = container.get();
+    if (parent == nullptr) return nullptr;
+    Transform& t = parent->transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+        SceneObject& tile = t.GetChild(i)->gameObject();
+        if (tile.destroyPending() || !tile.activeSelf()) continue;
+        auto* item = tile.GetComponent<LevelItem>();
+        if (item != nullptr && item->index == index) return item;
+    }
+    return nullptr;
+}
+
+void Level_UI_Controller::FocusTile(bool first) {
+    if (!UI::focusVisible()) return;  // the pointer drives: no focus to hand over
+    const int n = static_cast<int>(currentLevels.size());
+    for (int k = 0; k < n; ++k) {
+        LevelItem* item = TileAt(first ? k : n - 1 - k);
+        if (item == nullptr) continue;
+        if (Button* button = item->tileButton.get(); button && button->IsInteractable()) {
+            UI::SetSelected(&button->gameObject());
+            return;
+        }
+        if (SceneObject* unlock = item->unlockButton.get(); unlock && unlock->activeInHierarchy()) {
+            UI::SetSelected(unlock);
+            return;
+        }
+    }
 }
 
 void Level_UI_Controller::ShowArrow(const Ref<Image>& arrow, const Ref<AnimationController>& animator, bool shown) {
@@ -264,6 +288,7 @@ void Level_UI_Controller::ShowLevelInfo(int index) {
     }
     currentLevelData = currentLevels[static_cast<size_t>(index)];
     currentLevelDataItem = page->levelDataItems[static_cast<size_t>(index)];
+    infoTile_ = index;
     if (TextLabel* name = levelInfoName.get()) name->text = currentLevelData->levelName;
     if (Slider* slider = progerssSlider.get()) slider->SetValueWithoutNotify(currentLevelData->progress);
     if (TextLabel* text = progressText.get()) text->text = LevelItem::PercentText(currentLevelData->progress);
@@ -281,6 +306,10 @@ void Level_UI_Controller::CloseLevelInfo() {
     if (SceneObject* info = levelInfo.get()) info->SetActive(false);
     currentLevelData.reset();
     if (CanvasGroup* group = pageGroup.get()) group->interactable = true;
+    // Keys go on from the tile that opened the panel.
+    if (UI::focusVisible()) {
+        if (LevelItem* tile = TileAt(infoTile_); tile && tile->tileButton) UI::SetSelected(&tile->tileButton->gameObject());
+    }
     if (AnimationController* animator = levelsAnimator.get()) {
         animator->ResetTrigger("OpenLevelInfo");
         animator->SetTrigger("CloseLevelInfo");

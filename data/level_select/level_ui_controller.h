@@ -6,6 +6,8 @@
 // shown, so an open level stays open for good. Main thread only.
 //
 // content/scenes/LevelSelect.json is the screen; content/templates/level-select/tile.json the tile.
+// Escape and the gamepad's B close the info panel, else go back to the menu (the scene's back
+// actions), and the tiles, arrows and buttons take the keyboard and gamepad focus.
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,8 +65,6 @@ class Level_UI_Controller : public ComponentBase<Level_UI_Controller> {
     void Awake() override;
     /// The interstitial timer; the arrows take their state once every animator is awake.
     void Start() override;
-    /// Escape or the gamepad's Start: closes the info panel, else goes back to the menu.
-    void Update() override;
     /// A pending rewarded subscription never outlives the screen.
     void OnDestroy() override;
 
@@ -112,11 +112,16 @@ class Level_UI_Controller : public ComponentBase<Level_UI_Controller> {
     const MusicLevel* shownPage() const;
 
   private:
+    /// With keys driving, hands the focus to the first (or last) tile that takes it.
+    void FocusTile(bool first);
+    /// The shown tile at that position on the page, or nullptr.
+    LevelItem* TileAt(int index) const;
     void ShowArrow(const Ref<Image>& arrow, const Ref<AnimationController>& animator, bool shown);
     void UpdateArrows();
     void UpdateCaptions();
     void DropRewardedSubscription();
     void Click();
+    int infoTile_ = -1;  // the tile whose info panel is or was open
     bool leftShown_ = false;
     bool rightShown_ = false;
     ads::SubscriptionId rewardedSubscription_ = 0;

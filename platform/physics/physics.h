@@ -180,8 +180,11 @@ class PhysicsBody : public ComponentBase<PhysicsBody> {
     void SetAngularVelocity(float degreesPerSecond);
 
     /// Reaches this world position within the next step; nothing pushes it back on the way and
-    /// gravity is skipped for that step. Contacts come from the poses at each step, so a zone
-    /// thinner than one step's travel can be missed. More than 1.9 units in one step teleports.
+    /// gravity is skipped for that step. The move is swept against solid colliders: one that it
+    /// would pass through wholly (touching neither at the start nor at the target) stops it where
+    /// it first touches, and the contact is reported. Trigger zones are not swept: a zone
+    /// thinner than one step's travel can be missed. More than 1.9 units in one step teleports
+    /// (still swept).
     void MovePosition(Vec2 position);
     /// Reaches this rotation (degrees) within the next step; more than 89° in one step teleports.
     void MoveRotation(float degrees);

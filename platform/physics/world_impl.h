@@ -322,6 +322,9 @@ struct PhysicsWorld::Impl {
         return bodies[static_cast<size_t>(slot)].body;
     }
     void Teleported(int32_t slot);
+    /// Where a body driven from its pose to `target` first touches a solid collider that neither
+    /// pose touches (one it would pass through unseen), or `target` itself.
+    Vec2 SweptTarget(b2Body* body, Vec2 target);
 
     // ---- contacts -----------------------------------------------------------------------------
     void OnBegin(b2Contact* contact);

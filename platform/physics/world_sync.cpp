@@ -39,13 +39,23 @@ void PhysicsWorld::Impl::SyncBodies(float dt) {
         r.restoreVelocity = r.restoreAngular = false;
         p.movedVelocity_.reset();
         if (p.moveTarget_) {
+            // Swept, not split: a move that would jump over a wall (a thin one, or any beyond
+            // Box2D's 2 units a step, which teleport) stops where it first touches it, and the
+            // contact is reported.
+            bool stopped = false;
+            if (r.type != BodyType::Static) {
+                const Vec2 swept = SweptTarget(b, *p.moveTarget_);
+                stopped = !(swept == *p.moveTarget_);
+                p.moveTarget_ = swept;
+            }
             Vec2 delta = *p.moveTarget_ - V(b->GetPosition());
             // Afterwards the body reports this step's travel as its velocity, so whoever takes
             // over from the mover (a resumed mode, the next mode) starts at its speed.
             p.movedVelocity_ = delta / dt;
             r.savedVelocity = b->GetLinearVelocity();
             r.restoreVelocity = true;
-            if (delta.Length() > kMaxDriveTranslation || r.type == BodyType::Static) {
+            // Placed at once when stopped, so that the touch is reported in this very step.
+            if (stopped || delta.Length() > kMaxDriveTranslation || r.type == BodyType::Static) {
                 b->SetTransform(B(*p.moveTarget_), b->GetAngle());
                 b->SetLinearVelocity(b2Vec2(0, 0));
             } else {

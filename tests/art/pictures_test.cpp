@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "art/pictures.h"
-#include "tests/platform/art/art_test_util.h"
+#include "tests/support/image_stats.h"
 
 namespace cadence::art {
 namespace {

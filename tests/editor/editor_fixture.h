@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/game_setup.h"
 #include "art/picture_names.h"
+#include "data/asset_types.h"
+#include "data/shop/register.h"
+#include "platform/anim/anim_format.h"
 #include "editor/block.h"
 #include "editor/level_redactor_ui_controller.h"
 #include "editor/register.h"
@@ -25,18 +29,21 @@
 
 namespace cadence::testing {
 
-inline const Registry& EditorRegistry() {
-    static Registry* registry = [] {
-        auto* r = new Registry;
-        RegisterPlatformComponents(*r);
-        RegisterUIComponents(*r);
-        RegisterShellComponents(*r);
-        RegisterGameplayComponents(*r);
-        RegisterPresentationComponents(*r);
-        RegisterEditorComponents(*r);
-        return r;
-    }();
-    return *registry;
+/// The program's own registry: the editor scene and its test plays name every layer's types.
+/// Asset record types are registered again for each fresh process.
+inline const Registry& EditorRegistry() { return app::GameRegistry(); }
+
+inline void InstallEditorContent() {
+    const Registry& registry = EditorRegistry();
+    RegisterDataAssets();
+    RegisterPlatformAssets();
+    art::RegisterGamePictures();
+    RegisterAnimAssets();
+    RegisterShellAssets();
+    RegisterPresentationAssets();
+    RegisterEditorAssets();
+    RegisterShopAssets();
+    Content::Install(registry);
 }
 
 class EditorTest : public ::testing::Test {
@@ -47,11 +54,7 @@ class EditorTest : public ::testing::Test {
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
         DataFolder::Set(dataDir_);
-        RegisterPlatformAssets();
-        art::RegisterGamePictures();
-        RegisterPresentationAssets();
-        RegisterEditorAssets();
-        Content::Install(EditorRegistry());
+        InstallEditorContent();
         Screen::SetSize(1280, 720);
         culture::SetCurrentCulture(culture::Culture::Russian);  // as after start-up
     }

@@ -106,6 +106,7 @@ TEST_F(RunLevel, EachModeSwitchesOnItsOwnControllerColliderSpriteAndDecoration) 
             LevelOptions options;
             options.useSkinTrace = c.skinTraceSetting;
             options.mode = atCreation ? c.mode : (c.mode == GameMode::Fly ? GameMode::Spider : GameMode::Fly);
+            options.start = {0, 3};  // in the air: the spider and the rotator die on any contact
             Build(options);
             harness.Frame(0.02f);
             if (!atCreation) character->SetGameMode(c.mode);
@@ -136,11 +137,10 @@ TEST_F(RunLevel, ModeChangeZonesOfTheRunMode) {
         ResetProcess();
         Build();
         SceneObject* portal = Block(c.tag, {6, 1.7f}, {1, 3}, true);
-        // The other modes' movement is not built yet: the character stands where it changed.
         ASSERT_TRUE(RunUntil([&] { return character->gameMode != GameMode::Run || pos().x > 7; }, 60));
         EXPECT_EQ(character->gameMode, c.mode);
         if (c.mode == GameMode::Rotator) {
-            // Placed at the portal first; the rotator's own movement is not built yet.
+            // Placed at the portal first, it glides on from there.
             EXPECT_EQ(pos(), portal->transform().position().xy());
         }
         EXPECT_EQ(run->enabled(), c.mode == GameMode::Run);
@@ -205,6 +205,7 @@ TEST_F(RunLevel, PauseLeavesTheSpiderControllerAndTheAircraftColliderAlone) {
         ResetProcess();
         LevelOptions options;
         options.mode = mode;
+        options.start = {0, 3};  // in the air: the spider dies on any contact
         Build(options);
         harness.Frame(0.02f);
         character->OnPausePressed(true);

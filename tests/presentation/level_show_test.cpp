@@ -98,7 +98,8 @@ class LevelShowTest : public ::testing::Test {
             run.Frame();
             // Several positions may not pass in one frame: each must fire on its own.
             if (beat->indexOfPositionNow() != lastIndex) {
-                for (int i = lastIndex; i < beat->indexOfPositionNow(); ++i) out.beats.push_back({i, run.levelTime()});
+                for (int i = lastIndex; i < beat->indexOfPositionNow(); ++i)
+                    out.beats.push_back({i, run.levelTime()});
                 lastIndex = beat->indexOfPositionNow();
                 if (lastIndex - 1 == pauseBeat) {
                     ++out.pausedInBeatZone;
@@ -143,7 +144,8 @@ class LevelShowTest : public ::testing::Test {
             // between turns the pulses keep the tempo.
             if (i > 0 && !straddlesTurn(pulses[i - 1].beat, pulses[i].beat)) {
                 const double want = (pulses[i].beat - pulses[i - 1].beat) * secondsPerBeat;
-                EXPECT_NEAR(p.beats[i].seconds - p.beats[i - 1].seconds, want, 0.04) << "beat " << pulses[i].beat;
+                EXPECT_NEAR(p.beats[i].seconds - p.beats[i - 1].seconds, want, 0.04)
+                    << "beat " << pulses[i].beat;
             }
         }
     }

@@ -12,7 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/io/file_io.h"
 #include "platform/io/key_value_store.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 namespace cadence {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/services/ads.h"
 #include "platform/services/culture.h"
 #include "platform/services/device.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 namespace cadence {
 namespace {

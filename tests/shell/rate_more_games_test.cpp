@@ -11,14 +11,13 @@
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/input/input.h"
 #include "platform/io/key_value_store.h"
 #include "platform/services/culture.h"
 #include "platform/services/device.h"
 #include "shell/more_games_ui_controller.h"
 #include "shell/rate_this_game.h"
 #include "shell/register.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 namespace cadence {
 namespace {
@@ -118,21 +117,6 @@ TEST_F(RatePrompt, EachAnswerIsKeptAndOnlyRatingOpensTheStorePage) {
         EXPECT_FALSE(window->activeInHierarchy());
         Engine::Current().DestroyImmediate(&prompt->gameObject());
     }
-}
-
-TEST_F(RatePrompt, EscapeOnTheShownWindowClosesIt) {
-    KeyValueStore::SetInt("OpenCount", 2);
-    RateThisGame* prompt = Create();
-    Input::InjectKey(Key::Escape, true);  // before the window: nothing to close
-    h.Frame(kFrame);
-    Input::InjectKey(Key::Escape, false);
-    h.RunSeconds(4.2f, kFrame);
-    ASSERT_TRUE(window->activeInHierarchy());
-    EXPECT_FALSE(KeyValueStore::HasKey(RateThisGame::kShowKey));
-    Input::InjectKey(Key::Escape, true);
-    h.Frame(kFrame);
-    EXPECT_FALSE(prompt->gameObject().activeSelf());
-    EXPECT_EQ(KeyValueStore::GetString(RateThisGame::kShowKey), "false");
 }
 
 TEST_F(RatePrompt, LeavingTheMenuBeforeTheDelayStopsIt) {

@@ -23,11 +23,13 @@
 #include "shell/dont_destroy_audio_source.h"
 #include "shell/menu_ui_controller.h"
 #include "shell/rate_this_game.h"
+#include "platform/input/input.h"
+#include "platform/io/key_value_store.h"
 #include "shell/web_links.h"
 #include "platform/services/device.h"
 #include "platform/content/assets.h"
 #include "shell/register.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 namespace cadence {
 namespace {
@@ -243,6 +245,22 @@ TEST_F(SceneTest, TheRatingPromptComesOnTheSecondLaunchAndNotAfterItsAnswer) {
     EXPECT_FALSE(FindAnywhere("Rate prompt/Window")->activeInHierarchy()) << "answered: never again";
 }
 
+TEST_F(SceneTest, EscapeOnTheShownPromptClosesItForGood) {
+    StartToMenu();
+    RelaunchGame();
+    StartToMenu();
+    h.RunSeconds(4.5f, kFrame);
+    SceneObject* window = FindAnywhere("Rate prompt/Window");
+    ASSERT_TRUE(window->activeInHierarchy());
+    Input::InjectKey(Key::Escape, true);
+    h.Frame(kFrame);
+    Input::InjectKey(Key::Escape, false);
+    h.Frame(kFrame);
+    EXPECT_FALSE(window->activeInHierarchy());
+    EXPECT_EQ(KeyValueStore::GetString(RateThisGame::kShowKey), "false");
+    EXPECT_EQ(engine().activeScene().name, "Menu") << "Escape went to the prompt, not the menu";
+}
+
 TEST_F(SceneTest, ThePromptNeverStandsOverALevel) {
     StartToMenu();
     RelaunchGame();
@@ -274,7 +292,10 @@ TEST_F(SceneTest, TheMenuOpensMoreGamesWhoseLinksReportAndOpenAndBackReturns) {
     const auto reports = EventsNamed("Open Game URL");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(std::get<std::string>(reports[0].parameters.at(0).second).rfind("Name: Cubes TIME: ", 0), 0u);
-    On<Button>("Back")->Press();
+    // Escape (or the gamepad's B) is the back button.
+    Input::InjectButton(PadButton::B, true);
+    h.Frame(kFrame);
+    Input::InjectButton(PadButton::B, false);
     h.Frame(kFrame);
     EXPECT_EQ(engine().activeScene().name, "Menu");
 }

@@ -14,7 +14,7 @@
 #include "shell/settings_ui_controller.h"
 #include "shell/translator.h"
 #include "tests/shell/screens.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 namespace cadence {
 namespace {

@@ -65,7 +65,11 @@ class Animators {
     int Index(const std::string& name, bool appear, bool flip, float size) {
         std::string key = std::string(appear ? "in:" : "out:") + name;
         if (name == "slide" || name == "fadeSlide" || name == "colourSlide") key += flip ? ":down" : ":up";
-        if (name == "grow") key += ":" + std::to_string(Num(size));
+        if (name == "grow") {
+            char size_[32];
+            std::snprintf(size_, sizeof size_, ":%g", static_cast<double>(size));
+            key += size_;
+        }
         auto it = index_.find(key);
         if (it != index_.end()) return it->second;
         const float speed = 1.0f / (appear ? level_.timeline.appearSeconds : level_.timeline.disappearSeconds);
@@ -514,7 +518,8 @@ void AppendTimeline(const LevelSource& level, std::vector<PlacedPiece>& pieces, 
             if (d.along >= leg.s0) sign = leg.sign;
         placed.x = d.x + sign * 5;
         const float early = d.group > 0 ? level.timeline.offsetGroups[static_cast<size_t>(d.group)].offset : 0;
-        auto [k, t] = EarlyEntry(segments, d.along, d.x, d.x, early - 0.5f);
+        // It fires when the character reaches the flash's own x (offset groups: earlier).
+        auto [k, t] = EarlyEntry(segments, d.along, d.x + 0.5f * sign, d.x - 0.5f * sign, early);
         segments[static_cast<size_t>(k)].lights.push_back({t, id});
         segments[static_cast<size_t>(k)].illuminations.push_back(DecorationObject(placed, id, level));
     }

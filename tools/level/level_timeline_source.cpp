@@ -154,6 +154,16 @@ void ParsePieceTimeline(const LinedJson& doc, const std::string& file, const std
         if (index < 0) r.Fail(ptr + "/" + key, where + key, "names no group of timeline.offsetGroups");
         (std::string(key) == "appearGroup" ? piece.appearGroup : piece.disappearGroup) = index;
     }
+    // Growing scales both ways alike: a block must be square to keep its shape.
+    if (piece.kind == PieceKind::Block && piece.width != piece.height) {
+        const std::string kind = Info(piece.kind).name;
+        const std::string appear = piece.appear.empty() ? settings.AppearFor(kind) : piece.appear;
+        const std::string disappear = piece.disappear.empty() ? settings.DisappearFor(kind) : piece.disappear;
+        if (appear == "grow" || disappear == "grow") {
+            const char* key = appear == "grow" ? "appear" : "disappear";
+            r.Fail(p.contains(key) ? ptr + "/" + key : ptr, where + key, "only square blocks grow and shrink");
+        }
+    }
 }
 
 float PathAtBeat(const LevelSource& src, float beat) {

@@ -391,13 +391,27 @@ hint = label("Pick a piece, then tap the grid. Arrows pan, wheel zooms, Ctrl+Z /
                  "Teil wählen, dann aufs Raster tippen. Pfeile verschieben, Mausrad zoomt, Strg+Z / Strg+Y "
                  "rückgängig und wiederholen."), name="Hint")
 
+recovery_id = new_id()
+recovery = group("Recovery", (0.5, 0.5), (0, 0), (900, 360), [
+    label("Recover the level you were editing?", (820, 60), (0.5, 1), (0, -80), 38, bold=True,
+          tr=("Восстановить несохранённый уровень?", "Ungesicherten Level wiederherstellen?")),
+    label("The editor closed before it was saved.", (820, 50), (0.5, 1), (0, -150), 28, colour="#9fb4ff",
+          tr=("Редактор закрылся до сохранения.", "Der Editor wurde vor dem Speichern geschlossen.")),
+    button("Recover", "Recover", (0.5, 0), (-180, 80), (300, 96),
+           [call("Recover", target=SESSION, component="EditorSession")], colour="#2e9c7a",
+           tr=("Восстановить", "Wiederherstellen"), font=32),
+    button("Discard", "Discard", (0.5, 0), (180, 80), (300, 96),
+           [call("DiscardRecovery", target=SESSION, component="EditorSession")], colour="#ff4f6a",
+           tr=("Удалить", "Verwerfen"), font=32),
+], images=panel_image("#121844f8", 28, 3), active=False, oid=recovery_id)
+
 canvas_id = 2
 canvas = {"id": canvas_id, "name": "Canvas", "components": [
     rect(),
     {"type": "Canvas", "fields": {"renderMode": "ScreenSpaceOverlay", "uiScaleMode": "ScaleWithScreenSize",
                                   "referenceResolution": [1920, 1080], "screenMatchMode": "Expand"}},
     {"type": "Translator", "fields": {"textForTranslate": translations}}],
-    "children": [top, palette, joystick, window, hint]}
+    "children": [top, palette, joystick, window, hint, recovery]}
 
 
 def find(o, name):
@@ -452,7 +466,8 @@ scene = {"format": 1, "objects": [
             "levelRedactor": {"object": CONTROLLER, "component": "LevelRedactor_UI_Controller"},
             "editorCamera": {"object": 3, "component": "LevelRedactorCamera"},
             "status": {"object": status_id, "component": "TextLabel"},
-            "grid": {"object": 5, "component": "EditorGrid"}}}]},
+            "grid": {"object": 5, "component": "EditorGrid"},
+            "recoveryPanel": recovery_id}}]},
     {"id": 3, "name": "Main Camera", "tag": "MainCamera", "transform": {"position": [8, 3, -10]}, "components": [
         {"type": "Camera", "fields": {"orthographicSize": 7, "backgroundColor": "#0b0f2e"}},
         {"type": "LevelRedactorCamera", "fields": {

@@ -9,7 +9,7 @@
 #include "data/catalogue.h"
 #include "data/level_select/level_item.h"
 #include "data/level_select/level_ui_controller.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 namespace cadence::testing {
 

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/screenshot.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui.h"
 #include "tests/data/level_select/level_select_fixture.h"
@@ -62,6 +63,23 @@ class LevelScene : public LevelSelectTest {
         Input::InjectPointerUp(middle);
         Frame(kFrame);
     }
+    void Press(Key k) {
+        Input::InjectKey(k, true);
+        Frame(kFrame);
+        Input::InjectKey(k, false);
+        Frame(kFrame);
+    }
+    void Press(PadButton b) {
+        Input::InjectButton(b, true);
+        Frame(kFrame);
+        Input::InjectButton(b, false);
+        Frame(kFrame);
+    }
+    // The name of the object of the control the keys act on.
+    std::string Focused() {
+        Selectable* control = UI::focused();
+        return control ? control->gameObject().name : "(nothing)";
+    }
     std::vector<std::string> TileNames() {
         std::vector<std::string> names;
         SceneObject* tiles = Find("Tiles");
@@ -111,18 +129,52 @@ TEST_F(LevelScene, ALevelsReturnShowsItsPageAndBackLeavesThePanelThenTheScreen) 
     Click(Find("Level4"));
     Run(0.5f);
     ASSERT_TRUE(Controller()->levelInfo->activeSelf());
-    Input::InjectKey(Key::Escape, true);
-    Frame(kFrame);
-    Input::InjectKey(Key::Escape, false);
+    Press(Key::Escape);
     Run(0.3f);
     EXPECT_FALSE(Controller()->levelInfo->activeSelf()) << "Escape closes the panel first";
     EXPECT_EQ(Engine::Current().activeScene().name, "LevelSelect");
 
-    Input::InjectKey(Key::Escape, true);
-    Frame(kFrame);
-    Input::InjectKey(Key::Escape, false);
+    Press(Key::Escape);
     Frame(kFrame);
     EXPECT_EQ(sceneLoads, std::vector<std::string>{"Menu"});
+}
+
+TEST_F(LevelScene, KeysAndAGamepadMoveBetweenTilesPageAndPlay) {
+    StandInLevels();
+    for (const char* done : {"Level1", "Level2", "Level3"}) GameLoader::SaveLevelData(LevelData(done, 2, true, 1, true));
+    Open();
+    Press(Key::Right);  // the first key only shows where the focus is
+    EXPECT_EQ(Focused(), "Level1");
+    Press(Key::Right);
+    EXPECT_EQ(Focused(), "Level2");
+    Press(PadButton::DpadRight);
+    EXPECT_EQ(Focused(), "Level3");
+    Press(Key::Right);
+    EXPECT_EQ(Focused(), "Right arrow");
+    Press(Key::Return);
+    Run(0.5f);
+    EXPECT_EQ(TileNames(), (std::vector<std::string>{"Level4", "Level5", "Level6"}));
+    // The last page has no right arrow: the focus goes to the page's first tile.
+    EXPECT_EQ(Focused(), "Level4");
+    Press(Key::Right);
+    EXPECT_EQ(Focused(), "Unlock") << "the locked fifth level: its video offer takes the focus";
+    Press(Key::Left);
+    EXPECT_EQ(Focused(), "Level4");
+
+    Press(PadButton::A);
+    Run(0.5f);
+    ASSERT_TRUE(Controller()->levelInfo->activeSelf());
+    Press(PadButton::B);
+    Run(0.3f);
+    EXPECT_FALSE(Controller()->levelInfo->activeSelf()) << "B closes the panel";
+
+    Press(PadButton::A);
+    Run(0.5f);
+    ASSERT_TRUE(Controller()->levelInfo->activeSelf());
+    for (int i = 0; i < 4 && Focused() != "Play"; ++i) Press(Key::Tab);
+    ASSERT_EQ(Focused(), "Play") << "the focus stays inside the panel";
+    Press(Key::Return);
+    EXPECT_EQ(Engine::Current().activeScene().name, "Level4");
 }
 
 TEST_F(LevelScene, ALevelWithoutItsSceneIsComingSoonAndNothingLoads) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/art/raster.h"
-#include "tests/platform/art/art_test_util.h"
+#include "tests/support/image_stats.h"
 
 namespace cadence::art {
 namespace {

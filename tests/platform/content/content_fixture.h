@@ -10,7 +10,7 @@
 
 #include "platform/content/content.h"
 #include "platform/harness/harness.h"
-#include "tests/platform/content/test_components.h"
+#include "tests/support/test_components.h"
 
 namespace cadence::testing {
 

@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/platform/io/test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace cadence {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/io/file_io.h"
-#include "tests/platform/io/test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace cadence {
 namespace {

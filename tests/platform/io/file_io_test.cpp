@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/platform/io/test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace cadence {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/core/content_root.h"
 #include "platform/io/file_io.h"
 #include "platform/io/json_record.h"
-#include "tests/platform/io/test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace cadence::ads {
 namespace {

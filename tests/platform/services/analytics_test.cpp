@@ -7,7 +7,7 @@
 
 #include "platform/io/data_folder.h"
 #include "platform/io/file_io.h"
-#include "tests/platform/io/test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace cadence::analytics {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/platform/io/test_support.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstdlib>
 #include <fstream>

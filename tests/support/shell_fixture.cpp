@@ -1,4 +1,4 @@
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 #include <cstdlib>
 #include <fstream>

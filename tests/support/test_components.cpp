@@ -1,4 +1,4 @@
-#include "tests/platform/content/test_components.h"
+#include "tests/support/test_components.h"
 
 #include "platform/content/assets.h"
 
