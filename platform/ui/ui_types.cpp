@@ -210,6 +210,7 @@ void RegisterUIComponents(Registry& r) {
     r.Add<VerticalLayoutGroup>();
     r.Add<GridLayoutGroup>();
     r.Add<BackAction>();
+    r.Add<ArrowKeysToScene>();
 }
 
 }  // namespace cadence
