@@ -265,7 +265,8 @@ Json DecorationObject(const Decoration& d, int id, const LevelSource& level) {
             break;
         case DecorationKind::Arrow:
             sprite["sprite"] = "level/deco-chevron";
-            sprite["color"] = d.color.empty() ? Json(Rgba(1, 1, 1, 0.8f)) : Json(d.color);
+            sprite["material"] = "level/decoration-material";  // tinted and pulsed with the palette
+            sprite["color"] = d.color.empty() ? Json(Rgba(1, 1, 1, 0.9f)) : Json(d.color);
             sprite["flipX"] = d.sign < 0;
             comps.push_back(Json{{"type", "SpriteDisplay"}, {"fields", sprite}});
             // One grow and one shrink per beat: the arrows pulse with the music.
@@ -277,7 +278,8 @@ Json DecorationObject(const Decoration& d, int id, const LevelSource& level) {
             break;
         case DecorationKind::Spinner:
             sprite["sprite"] = "level/deco-star";
-            sprite["color"] = d.color.empty() ? Json(Rgba(0.7f, 0.6f, 1, 0.7f)) : Json(d.color);
+            sprite["material"] = "level/decoration-material";
+            sprite["color"] = d.color.empty() ? Json(Rgba(1, 0.9f, 1, 0.8f)) : Json(d.color);
             comps.push_back(Json{{"type", "SpriteDisplay"}, {"fields", sprite}});
             // A quarter turn per beat, the star's own symmetry: it seems to tick on the beat.
             comps.push_back(Json{{"type", "RotateObject"}, {"fields", {{"speed", Num(-90.0f / beat / 4.0f)}}}});
@@ -308,7 +310,8 @@ Json DecorationObject(const Decoration& d, int id, const LevelSource& level) {
         }
         case DecorationKind::Pillar:
             sprite["sprite"] = "level/ground-fill";
-            sprite["color"] = d.color.empty() ? Json(Rgba(0.2f, 0.17f, 0.42f, 0.55f)) : Json(d.color);
+            sprite["material"] = "level/decoration-material";
+            sprite["color"] = d.color.empty() ? Json(Rgba(0.4f, 0.3f, 0.6f, 0.6f)) : Json(d.color);
             comps.push_back(Json{{"type", "SpriteDisplay"}, {"fields", sprite}});
             break;
         case DecorationKind::Flash:
