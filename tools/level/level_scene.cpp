@@ -15,7 +15,7 @@ LevelKit ParseLevelKit(const std::string& text, const std::string& file) {
     try {
         doc = ParseWithLines(text);
     } catch (const JsonSyntaxError& e) {
-        throw LevelSourceError(file, e.line, "(syntax)", e.what());
+        throw LevelSourceError(file, e.line, e.field, e.what());
     }
     const Json& root = doc.value;
     if (!root.is_object()) throw LevelSourceError(file, 1, "(document)", "must be an object");

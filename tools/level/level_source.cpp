@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <sstream>
 
 #include "tools/level/json_lines.h"
 #include "tools/level/mode_pieces.h"
@@ -49,8 +50,11 @@ public:
         throw LevelSourceError(file_, line, field, msg);
     }
 
+    // Positions, sizes and beats of a level stay far below this; money has its own range.
+    static constexpr double kLimit = 1e6;
+
     float Number(const Json& obj, const std::string& ptr, const std::string& key, const std::string& field,
-                 std::optional<float> fallback) const {
+                 std::optional<float> fallback, double lo = -kLimit, double hi = kLimit) const {
         if (!obj.contains(key)) {
             if (fallback) return *fallback;
             Fail(ptr, field, "is missing");
@@ -59,7 +63,19 @@ public:
         if (!v.is_number()) Fail(ptr + "/" + key, field, "must be a number");
         double d = v.get<double>();
         if (!std::isfinite(d)) Fail(ptr + "/" + key, field, "must be finite");
+        if (d < lo || d > hi) {
+            std::ostringstream range;
+            range << "must be between " << lo << " and " << hi;
+            Fail(ptr + "/" + key, field, range.str());
+        }
         return static_cast<float>(d);
+    }
+
+    int WholeNumber(const Json& obj, const std::string& ptr, const std::string& key, const std::string& field,
+                    int fallback, int lo, int hi) const {
+        const float f = Number(obj, ptr, key, field, static_cast<float>(fallback), lo, hi);
+        if (std::floor(f) != f) Fail(ptr + "/" + key, field, "must be a whole number");
+        return static_cast<int>(f);
     }
 
     std::string Text(const Json& obj, const std::string& ptr, const std::string& key, const std::string& field,
@@ -141,7 +157,7 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
     try {
         doc = ParseWithLines(text);
     } catch (const JsonSyntaxError& e) {
-        throw LevelSourceError(file, e.line, "(syntax)", e.what());
+        throw LevelSourceError(file, e.line, e.field, e.what());
     }
     Checker c(doc, file);
     const Json& root = doc.value;
@@ -167,8 +183,8 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
     src.gravity = c.Text(root, "", "gravity", "gravity", "Down", {"Down", "Up"});
     src.startX = c.Number(root, "", "startX", "startX", 0.0f);
     src.jumpLead = c.Number(root, "", "jumpLead", "jumpLead", src.speed * 0.4f);
-    src.moneyBefore = static_cast<int>(c.Number(root, "", "moneyBefore", "moneyBefore", 100.0f));
-    src.moneyAfter = static_cast<int>(c.Number(root, "", "moneyAfter", "moneyAfter", 10.0f));
+    src.moneyBefore = c.WholeNumber(root, "", "moneyBefore", "moneyBefore", 100, 0, 1000000);
+    src.moneyAfter = c.WholeNumber(root, "", "moneyAfter", "moneyAfter", 10, 0, 1000000);
     src.offsetMs = c.Number(root, "", "offsetMs", "offsetMs", 0.0f);
     if (src.offsetMs < -10000 || src.offsetMs > 10000) c.Fail("/offsetMs", "offsetMs", "must be within 10000 ms");
     const float bpb = c.Number(root, "", "beatsPerBar", "beatsPerBar", 4.0f);
@@ -178,6 +194,8 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
     src.timeline = ParseTimelineSettings(doc, file);
     if (!root.contains("pieces") || !root["pieces"].is_array()) c.Fail("/pieces", "pieces", "must be a list");
     const Json& pieces = root["pieces"];
+    constexpr size_t kMaxPieces = 100000;  // the longest levels hold a few thousand
+    if (pieces.size() > kMaxPieces) c.Fail("/pieces", "pieces", "more than 100000 pieces");
 
     // Beats become x along the run; a direction orb turns the run around at its beat.
     struct Pending {
