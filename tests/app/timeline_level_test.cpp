@@ -19,6 +19,7 @@
 #include "platform/core/screen.h"
 #include "platform/io/data_folder.h"
 #include "platform/io/file_io.h"
+#include "presentation/chunks_controller.h"
 #include "presentation/editable_object.h"
 
 namespace cadence::app {
@@ -92,6 +93,9 @@ TEST_P(TimeLineLevel, EveryObjectIsOnWhenReachedAndOffTwentyUnitsAfter) {
         }
     }
     ASSERT_GT(objects.size(), 50u) << "the first level's pieces are switched by the time line";
+    Ref<Chunks_Controller> chunks(Engine::Current().FindObjectOfType<Chunks_Controller>(true));
+    ASSERT_TRUE(chunks) << "the first level streams its decoration";
+    const int switchPoints = static_cast<int>(chunks->chunksStates.size());
     for (const Watched& w : objects) EXPECT_FALSE(w.wasOn) << w.name << " starts inactive";
 
     double run_ = 0;
@@ -122,6 +126,9 @@ TEST_P(TimeLineLevel, EveryObjectIsOnWhenReachedAndOffTwentyUnitsAfter) {
         }
     }
     ASSERT_EQ(run.result().outcome, RunOutcome::Completed) << run.result().Line();
+    ASSERT_TRUE(chunks);
+    EXPECT_EQ(chunks->CurrentState(), switchPoints) << "the character went through every switch point of the scenery";
+    EXPECT_FALSE(chunks->gameObject().activeSelf()) << "and the stream is spent";
     if (withPause) {
         EXPECT_GT(pausedFrames, 60) << "the pause held the character";
     }
