@@ -179,6 +179,13 @@ bool LevelRun::SetKeys(const std::vector<std::pair<double, std::string>>& keys, 
     return true;
 }
 
+void LevelRun::SetTapsAhead(std::vector<TapEvent> taps) {
+    taps_ = std::move(taps);
+    const double now = levelTime();
+    nextTap_ = 0;
+    while (nextTap_ < taps_.size() && taps_[nextTap_].seconds <= now + 1e-9) ++nextTap_;
+}
+
 double LevelRun::levelTime() const { return Engine::Current().time().time - startTime_; }
 
 double LevelRun::scriptTime() const { return levelTime() + pausedSeconds_; }

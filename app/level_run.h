@@ -36,6 +36,10 @@ public:
     bool Start(const std::string& scene, std::string& error);
     /// Taps to deliver; their times count from the level scene's start.
     void SetTaps(std::vector<TapEvent> taps) { taps_ = std::move(taps); }
+    /// Replaces the script mid-run: its events up to the current level time count as delivered
+    /// (they must be the ones the run had), the later ones come as in SetTaps. The verifier's
+    /// branches share a played prefix this way.
+    void SetTapsAhead(std::vector<TapEvent> taps);
     /// Presses the pause key once the level time reaches `seconds`.
     void SetPauseAt(double seconds) { pauseAt_ = seconds; }
     /// Keys to press for one frame each, at seconds of real time since the scene started: names
