@@ -63,6 +63,7 @@ class Verifier : public ::testing::Test {
         LevelVerifier::Settings s;
         s.scene = scene.string();
         s.jobs = 2;
+        s.maxShift = 6;  // windows up to 0.12 s either way: enough to see their edges
         std::string error;
         EXPECT_TRUE(v.Open(s, error)) << error;
         return v;
@@ -86,7 +87,7 @@ class Verifier : public ::testing::Test {
     fs::path folder_;
 };
 
-TEST_F(Verifier, FindsASolutionThatTheProgramCompletes) {
+TEST_F(Verifier, FindsASolutionThatTheProgramCompletesAndMeasuresItsWindows) {
     const fs::path scene = Build("VerifySmall");
     LevelVerifier v = Open(scene);
     EXPECT_EQ(v.Play({}).outcome, RunOutcome::Died);  // the level needs taps
@@ -95,26 +96,8 @@ TEST_F(Verifier, FindsASolutionThatTheProgramCompletes) {
     EXPECT_GE(found.taps.size(), 3u);
     EXPECT_EQ(found.last.outcome, RunOutcome::Completed);
     EXPECT_EQ(PlayInProgram(scene, found.taps).rfind("result: completed", 0), 0u);
-}
 
-TEST_F(Verifier, NamesThePieceThatKillsOnAnImpossibleLevel) {
-    const fs::path scene = Build("VerifyImpossible");
-    LevelVerifier v = Open(scene);
-    auto found = v.Search({}, nullptr, 200);
-    EXPECT_FALSE(found.completed);
-    EXPECT_EQ(found.last.outcome, RunOutcome::Died);
-    // The row of twelve spikes starts at beat 10 (x = 50): the furthest point is in it.
-    EXPECT_GT(found.last.x, 45.0f);
-    EXPECT_LT(found.last.x, 62.0f);
-    EXPECT_EQ(found.last.killer.rfind("hazard '", 0), 0u) << found.last.killer;
-    EXPECT_NE(found.last.killer.find("spike"), std::string::npos) << found.last.killer;
-}
-
-TEST_F(Verifier, TapsOutsideTheirWindowsFailAndCentringKeepsTheSolution) {
-    const fs::path scene = Build("VerifySmall");
-    LevelVerifier v = Open(scene);
-    auto found = v.Search({}, nullptr);
-    ASSERT_TRUE(found.completed);
+    // Its windows are real: a tap one step beyond either edge no longer does its job.
     std::vector<Tap> taps = found.taps;
     std::vector<TapWindow> windows = v.Windows(taps, false);
     ASSERT_EQ(windows.size(), taps.size());
@@ -122,9 +105,8 @@ TEST_F(Verifier, TapsOutsideTheirWindowsFailAndCentringKeepsTheSolution) {
         SCOPED_TRACE("tap " + std::to_string(i + 1));
         const TapWindow& w = windows[i];
         EXPECT_DOUBLE_EQ(w.press, taps[i].press);
-        // One step beyond either edge (when inside the measured range) the script no longer completes.
         for (int shift : {-(w.early + 1), w.late + 1}) {
-            if (std::abs(shift) > LevelVerifier::kMaxShift) continue;
+            if (std::abs(shift) > v.settings().maxShift) continue;
             std::vector<Tap> moved = taps;
             moved[i].press += shift * LevelVerifier::kStep;
             moved[i].release += shift * LevelVerifier::kStep;
@@ -138,6 +120,19 @@ TEST_F(Verifier, TapsOutsideTheirWindowsFailAndCentringKeepsTheSolution) {
     EXPECT_EQ(v.Play(centred).outcome, RunOutcome::Completed);
     ASSERT_EQ(after.size(), centred.size());
     for (const TapWindow& w : after) EXPECT_LE(std::abs(w.early - w.late), 1) << "tap at " << w.press;
+}
+
+TEST_F(Verifier, NamesThePieceThatKillsOnAnImpossibleLevel) {
+    const fs::path scene = Build("VerifyImpossible");
+    LevelVerifier v = Open(scene);
+    auto found = v.Search({}, nullptr, 3);  // the first descent finds the furthest point
+    EXPECT_FALSE(found.completed);
+    EXPECT_EQ(found.last.outcome, RunOutcome::Died);
+    // The row of twelve spikes starts at beat 10 (x = 50): the furthest point is in it.
+    EXPECT_GT(found.last.x, 45.0f);
+    EXPECT_LT(found.last.x, 62.0f);
+    EXPECT_EQ(found.last.killer.rfind("hazard '", 0), 0u) << found.last.killer;
+    EXPECT_NE(found.last.killer.find("spike"), std::string::npos) << found.last.killer;
 }
 
 TEST(TapScriptText, RoundTripsThroughTheParser) {
