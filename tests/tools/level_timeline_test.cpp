@@ -22,7 +22,8 @@ const char* kKit = R"({"objects": [{"id": 1, "name": "Player", "transform": {"po
              "gravityPadUp": {"template": "u", "editable": true}, "gravityPadDown": {"template": "d", "editable": true},
              "gravityOrb": {"template": "g", "editable": true}, "directionOrb": {"template": "m", "editable": true},
              "end": {"template": "e"}, "toRun": {"template": "r"}, "toFly": {"template": "f"},
-             "toSpider": {"template": "i"}, "toRotator": {"template": "t"}}})";
+             "toSpider": {"template": "i"}, "toRotator": {"template": "t"}, "rotatorLeft": {"template": "rl"},
+             "rotatorRight": {"template": "rr"}, "hookBody": {"template": "hb"}, "hookTile": {"template": "ht"}}})";
 
 std::string Source(const std::string& extra, const std::string& pieces) {
     return R"({"name": "T", "music": "m", "tempo": 120, "speed": 10, )" + extra + R"("pieces": [)" + pieces +
