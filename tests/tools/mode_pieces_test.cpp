@@ -57,7 +57,7 @@ TEST(ModePieces, AfterADirectionOrbACorridorRunsBackLeft) {
     EXPECT_FLOAT_EQ(b[1].y, 4);
 }
 
-TEST(ModePieces, PortalsStandOnTheirCentreAndTheModesCanStartALevel) {
+TEST(ModePieces, PortalsStandOnTheirCentreAndALevelMayStartFlying) {
     LevelSource src = ParseLevelSource(Level("{\"type\":\"toFly\",\"x\":5},{\"type\":\"toSpider\",\"x\":9,\"y\":4},"
                                              "{\"type\":\"toRotator\",\"x\":12},{\"type\":\"toRun\",\"x\":15}"),
                                        "m.json");
@@ -67,11 +67,12 @@ TEST(ModePieces, PortalsStandOnTheirCentreAndTheModesCanStartALevel) {
                                              PieceKind::PortalRun, PieceKind::End}));
     EXPECT_FLOAT_EQ(src.pieces[0].y, 1.7f) << "a portal's centre stands 1.7 above the ground by default";
     EXPECT_FLOAT_EQ(src.pieces[1].y, 4);
-    for (const char* mode : {"Fly", "Spider", "Rotator"})
-        EXPECT_EQ(ParseLevelSource(Level("{\"type\":\"toRun\",\"x\":5}", std::string(",\"mode\":\"") + mode + "\""),
-                                   "m.json")
-                      .mode,
-                  mode);
+    EXPECT_EQ(ParseLevelSource(Level("{\"type\":\"toRun\",\"x\":5}", ",\"mode\":\"Fly\""), "m.json").mode, "Fly");
+    // On the ground at the start the spider and the rotator would die at once.
+    for (const char* mode : {"Spider", "Rotator"})
+        EXPECT_THROW(ParseLevelSource(Level("{\"type\":\"toRun\",\"x\":5}", std::string(",\"mode\":\"") + mode + "\""),
+                                      "m.json"),
+                     LevelSourceError);
 }
 
 TEST(ModePieces, AHookSurfaceIsOneSolidBoxUnderItsTiles) {

@@ -211,7 +211,9 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
     if (src.tempo < 40 || src.tempo > 300) c.Fail("/tempo", "tempo", "must be between 40 and 300 beats per minute");
     src.speed = c.Number(root, "", "speed", "speed", 10.0f);
     if (src.speed <= 0 || src.speed > 50) c.Fail("/speed", "speed", "must be above 0 and at most 50 units per second");
-    src.mode = c.Text(root, "", "mode", "mode", "Run", {"Run", "Fly", "Spider", "Rotator"});
+    // The spider and the rotator die on any contact: a level starting on the ground cannot start
+    // in them (their sections begin at their portals, in the air).
+    src.mode = c.Text(root, "", "mode", "mode", "Run", {"Run", "Fly"});
     src.direction = c.Text(root, "", "direction", "direction", "Right", {"Right", "Left"});
     src.gravity = c.Text(root, "", "gravity", "gravity", "Down", {"Down", "Up"});
     src.startX = c.Number(root, "", "startX", "startX", 0.0f);

@@ -52,8 +52,8 @@ Json Object(int id, const std::string& name, Json transform = Json()) {
     return o;
 }
 
-float PieceWidth(const Piece& p) { return p.kind == PieceKind::Block ? p.width : 1.0f; }
-float PieceMinX(const Piece& p) { return p.kind == PieceKind::Block ? p.x : p.x - 0.5f; }
+float PieceWidth(const Piece& p) { return IsSized(p.kind) ? p.width : 1.0f; }
+float PieceMinX(const Piece& p) { return IsSized(p.kind) ? p.x : p.x - 0.5f; }
 
 // ---- animators ---------------------------------------------------------------------------------
 
