@@ -127,7 +127,8 @@ TEST_P(TimeLineLevel, EveryObjectIsOnWhenReachedAndOffTwentyUnitsAfter) {
     }
     ASSERT_EQ(run.result().outcome, RunOutcome::Completed) << run.result().Line();
     ASSERT_TRUE(chunks);
-    EXPECT_EQ(chunks->CurrentState(), switchPoints) << "the character went through every switch point of the scenery";
+    EXPECT_EQ(chunks->CurrentState(), switchPoints)
+        << "the character went through every switch point of the scenery";
     EXPECT_FALSE(chunks->gameObject().activeSelf()) << "and the stream is spent";
     if (withPause) {
         EXPECT_GT(pausedFrames, 60) << "the pause held the character";
@@ -145,8 +146,9 @@ TEST_P(TimeLineLevel, EveryObjectIsOnWhenReachedAndOffTwentyUnitsAfter) {
     EXPECT_GT(reachedCount, 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(App, TimeLineLevel, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? std::string("WithAPause") : std::string("Straight"); });
+INSTANTIATE_TEST_SUITE_P(App, TimeLineLevel, ::testing::Values(false, true), [](const auto& info) {
+    return info.param ? std::string("WithAPause") : std::string("Straight");
+});
 
 }  // namespace
 }  // namespace cadence::app
