@@ -1,7 +1,8 @@
 // The first level played to completion with its recorded taps, watching every level object the
-// time line switches: each is on (and done appearing) whenever the character overlaps it, each is
-// off again 20 units of run after the character last left it, and none is switched on or off
-// twice, a pause in the middle of a segment included.
+// time line switches: each is whole (on and done appearing) 0.6 s of run before the character
+// gets there and whenever the character overlaps it, each is off again 20 units of run after the
+// character last left it, and none is switched on or off twice, a pause in the middle of a
+// segment included.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@ struct Watched {
     bool wasOn = false;
     int switchedOn = 0, switchedOff = 0;
     bool everReached = false;
+    bool whole = false;        // has been on and done appearing
     double lastReachedAt = 0;  // path run when the character last overlapped it
     std::string failure;       // the first thing that went wrong, kept short
 };
@@ -115,6 +117,14 @@ TEST_P(TimeLineLevel, EveryObjectIsOnWhenReachedAndOffTwentyUnitsAfter) {
             if (!on && w.wasOn) ++w.switchedOff;
             w.wasOn = on;
             const bool reached = x + 0.5f >= w.minX && x - 0.5f <= w.maxX;
+            if (on && !e->IsAnimating() && !w.whole) {
+                w.whole = true;
+                // Seen whole at least 0.6 s (6 units at this speed) before the character gets
+                // there; a frame's travel is allowed for the frame it finished in.
+                const float gap = w.minX - (x + 0.5f);
+                if (run_ > 12 && gap < 6 - 0.2f && w.failure.empty())
+                    w.failure = "whole only " + std::to_string(gap) + " units ahead, at x=" + std::to_string(x);
+            }
             if (reached) {
                 w.everReached = true;
                 w.lastReachedAt = run_;
