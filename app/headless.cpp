@@ -1,13 +1,13 @@
 #include "app/headless.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <sys/stat.h>
 
 #include "app/game_setup.h"
 #include "app/level_run.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
+#include "platform/io/file_io.h"
 #include "platform/render/screenshot.h"
 
 namespace cadence::app {
@@ -24,14 +24,27 @@ int Error(const std::string& message) {
 bool ReadTaps(const AppOptions& o, std::vector<TapEvent>& taps, std::string& error) {
     taps.clear();
     if (!o.tapScript) return true;
-    std::ifstream in(*o.tapScript, std::ios::binary);
-    if (!in) {
-        error = "cannot read the tap script " + o.tapScript->string();
+    std::string text;
+    try {
+        // A folder, a device (/dev/zero) or a FIFO is refused at once, never read or waited on.
+        text = ReadFile(*o.tapScript, ReadOptions{kTapScriptLimit, true});
+    } catch (const IoError& e) {
+        error = "tap script " + o.tapScript->string() + ": " +
+                (e.kind() == IoError::Kind::System ? e.what() : e.reason());
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseTapScript(text.str(), o.tapScript->string(), taps, error);
+    return ParseTapScript(text, o.tapScript->string(), taps, error);
+}
+
+// A level given as a file must be a regular file (not a folder, a device or a FIFO).
+bool CheckLevelFile(const std::string& scene, std::string& error) {
+    std::filesystem::path file(scene);
+    if (file.extension() != ".json" && !file.has_parent_path()) return true;  // a scene name
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return true;  // missing: the loader says so
+    if (S_ISREG(info.st_mode)) return true;
+    error = scene + ": not a file";
+    return false;
 }
 
 }  // namespace
@@ -43,6 +56,8 @@ int RunHeadless(const AppOptions& o) {
     if (!SetUpGame(o, error)) return Error(error);
     std::vector<TapEvent> taps;
     if (!ReadTaps(o, taps, error)) return Error(error);
+    if (o.playLevel && !CheckLevelFile(*o.playLevel, error)) return Error(error);
+    if (o.screenshotScene && !CheckLevelFile(*o.screenshotScene, error)) return Error(error);
 
     LevelRun run;
     if (o.framesPerSecond) run.SetFrameRate(*o.framesPerSecond);

@@ -116,6 +116,8 @@ bool LevelRun::Start(const std::string& scene, std::string& error) {
     if (!engine.LoadSceneNow(name, error)) return false;
     startTime_ = engine.time().time;
     startUnscaled_ = engine.time().unscaledTime;
+    pausedSeconds_ = 0;
+    resumeIn_.reset();
     auto& trace = engine.System<TraceSystem>();
     trace.startTime = startTime_;
     trace.file = trace_;
@@ -179,24 +181,56 @@ bool LevelRun::SetKeys(const std::vector<std::pair<double, std::string>>& keys, 
 
 double LevelRun::levelTime() const { return Engine::Current().time().time - startTime_; }
 
+double LevelRun::scriptTime() const { return levelTime() + pausedSeconds_; }
+
 void LevelRun::Frame() {
     Engine& engine = Engine::Current();
     const double end = levelTime() + frameSeconds_;
-    while (nextTap_ < taps_.size() && taps_[nextTap_].seconds <= end + 1e-9) {
-        Input::InjectKey(Key::Space, taps_[nextTap_].press);
+    bool escapeDown = false;
+    // A script's pause ends after its length of real time (the game's clock stands still).
+    if (resumeIn_ && !pauseReleasePending_) {
+        *resumeIn_ -= frameSeconds_;
+        if (*resumeIn_ <= 1e-9) {
+            Input::InjectKey(Key::Escape, true);
+            escapeDown = true;
+            resumeIn_.reset();
+        }
+    }
+    while (!escapeDown && nextTap_ < taps_.size() && taps_[nextTap_].seconds <= end + 1e-9) {
+        const TapEvent& tap = taps_[nextTap_];
+        if (tap.pauseKey) {
+            ++nextTap_;
+            if (!tap.press) continue;  // a resume is timed by its pause
+            if (pauseReleasePending_) {
+                --nextTap_;  // the pause key is still down from the frame before
+                break;
+            }
+            Input::InjectKey(Key::Escape, true);
+            escapeDown = true;
+            for (size_t i = nextTap_; i < taps_.size(); ++i) {
+                if (taps_[i].pauseKey && !taps_[i].press) {
+                    resumeIn_ = taps_[i].seconds - tap.seconds;
+                    break;
+                }
+            }
+            break;  // one press of the pause key a frame; its release comes with the next frame
+        }
+        Input::InjectKey(Key::Space, tap.press);
         ++nextTap_;
         // A press and release inside one frame still count as a tap: give each its own frame.
         if (nextTap_ < taps_.size() && taps_[nextTap_].seconds <= end + 1e-9 &&
             taps_[nextTap_].press != taps_[nextTap_ - 1].press)
             break;
     }
-    if (pauseAt_ && *pauseAt_ <= end + 1e-9) {
+    if (pauseReleasePending_) {
+        Input::InjectKey(Key::Escape, false);
+        pauseReleasePending_ = false;
+    } else if (escapeDown) {
+        pauseReleasePending_ = true;
+    } else if (pauseAt_ && *pauseAt_ <= levelTime() + frameSeconds_ + 1e-9) {
         Input::InjectKey(Key::Escape, true);
         pauseAt_.reset();
         pauseReleasePending_ = true;
-    } else if (pauseReleasePending_) {
-        Input::InjectKey(Key::Escape, false);
-        pauseReleasePending_ = false;
     }
     auto inject = [](int key, bool down) {
         if (key >= 0) {
@@ -215,14 +249,18 @@ void LevelRun::Frame() {
         inject(key, true);
         keysDown_.push_back(key);
     }
+    const double gameBefore = engine.time().time;
     engine.Frame(frameSeconds_);
+    // The script's clock runs on while the game's stands still.
+    pausedSeconds_ += frameSeconds_ - (engine.time().time - gameBefore);
     if (engine.activeScene().name.empty()) return;
     Watch();  // a reload brings a new character
     if (watched_ && result_.outcome == RunOutcome::Running) result_.x = watched_->transform().position().x;
 }
 
 RunResult LevelRun::PlayToEnd(double maxSeconds) {
-    while (result_.outcome == RunOutcome::Running && levelTime() < maxSeconds) Frame();
+    // Script time: a pause that is never resumed ends the run too.
+    while (result_.outcome == RunOutcome::Running && scriptTime() < maxSeconds) Frame();
     if (result_.outcome == RunOutcome::Running) result_.seconds = levelTime();
     return result_;
 }

@@ -56,6 +56,8 @@ public:
     void PlayUntil(double seconds);
 
     double levelTime() const;
+    /// Level time plus the real time spent paused: what bounds a run.
+    double scriptTime() const;
     const RunResult& result() const { return result_; }
     ~LevelRun();
 
@@ -65,6 +67,8 @@ private:
     std::vector<TapEvent> taps_;
     size_t nextTap_ = 0;
     std::optional<double> pauseAt_;
+    double pausedSeconds_ = 0;
+    std::optional<double> resumeIn_;  // real seconds left of a script's pause
     struct KeyPress {
         double seconds;
         int key;  // a Key, or -1 - PadButton

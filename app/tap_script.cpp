@@ -23,16 +23,29 @@ bool ParseTapScript(const std::string& text, const std::string& file, std::vecto
             error = file + ":" + std::to_string(number) + ": " + why;
             return false;
         };
-        if (verb != "press" && verb != "release") return fail("expected 'press SECONDS' or 'release SECONDS'");
+        if (verb != "press" && verb != "release" && verb != "pause" && verb != "resume")
+            return fail("expected 'press SECONDS', 'release SECONDS', 'pause SECONDS' or 'resume SECONDS'");
         if (!(words >> when)) return fail("'" + verb + "' needs a time in seconds");
         if (words >> extra) return fail("unexpected '" + extra + "' after the time");
         char* end = nullptr;
         double s = std::strtod(when.c_str(), &end);
         if (end == when.c_str() || *end != '\0' || !std::isfinite(s) || s < 0)
             return fail("'" + when + "' is not a time in seconds (0 or more)");
-        out.push_back(TapEvent{verb == "press", s, number});
+        const bool pauseKey = verb == "pause" || verb == "resume";
+        out.push_back(TapEvent{verb == "press" || verb == "pause", s, number, pauseKey});
     }
     std::stable_sort(out.begin(), out.end(), [](const TapEvent& a, const TapEvent& b) { return a.seconds < b.seconds; });
+    // The pause key toggles: in time order, pauses and resumes must take turns.
+    bool paused = false;
+    for (const TapEvent& e : out) {
+        if (!e.pauseKey) continue;
+        if (e.press == paused) {
+            error = file + ":" + std::to_string(e.line) + ": " +
+                    (paused ? "'pause' while already paused" : "'resume' without a 'pause' before it");
+            return false;
+        }
+        paused = e.press;
+    }
     return true;
 }
 

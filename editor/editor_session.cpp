@@ -17,6 +17,7 @@
 #include "platform/io/data_folder.h"
 #include "platform/io/file_io.h"
 #include "platform/render/camera.h"
+#include "platform/render/line_display.h"
 #include "platform/render/sprite_display.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/text_field.h"
@@ -43,6 +44,7 @@ CADENCE_COMPONENT(EditorSession, "EditorSession", Component) {
     t.Operation("Recover", &EditorSession::Recover);
     t.Operation("DiscardRecovery", &EditorSession::DiscardRecovery);
     t.Operation("Menu", &EditorSession::Menu);
+    t.Operation("Back", &EditorSession::Back);
     t.Operation("PlayFromCamera", &EditorSession::PlayFromCamera);
 }
 
@@ -337,15 +339,43 @@ void EditorSession::HandleKeys() {
                 cam->orthographicSize = std::clamp(cam->orthographicSize * std::pow(0.88f, wheel), 2.0f, 40.0f);
         }
     }
-    if (Input::GetKeyDown(Key::Escape)) {
-        if (controller->isRedact()) {
-            controller->StopPlacing();
-        } else if (controller->GetWorldObject()) {
-            controller->DeselectObject();
-        } else {
-            Menu();
-        }
+}
+
+void EditorSession::Back() {
+    LevelRedactor_UI_Controller* controller = levelRedactor.get();
+    if (controller && controller->isRedact()) {
+        controller->StopPlacing();
+    } else if (controller && controller->GetWorldObject()) {
+        controller->DeselectObject();
+    } else {
+        Menu();
     }
+}
+
+void EditorSession::LateUpdate() {
+    LevelRedactor_UI_Controller* controller = levelRedactor.get();
+    WorldObject* selected = controller ? controller->GetWorldObject() : nullptr;
+    SpriteDisplay* sprite = selected ? selected->Sprite() : nullptr;
+    if (!outline_) {
+        SceneObject* o = Engine::Current().CreateObject("Selection outline");
+        auto* line = o->AddComponent<LineDisplay>();
+        line->loop = true;
+        line->width = 0.08f;
+        line->color = Color{1, 1, 1, 0.9f};
+        line->sortingLayer = "Foreground";
+        outline_ = o;
+    }
+    auto* line = outline_->GetComponent<LineDisplay>();
+    if (!sprite || selected->Object().destroyPending()) {
+        line->points.clear();
+        return;
+    }
+    // The picture's corners as placed, a little outside so the outline never hides an edge.
+    const Rect2 r = sprite->LocalRect();
+    const Affine toWorld = sprite->transform().localToWorld();
+    const float m = 0.06f;
+    line->SetPositions({toWorld.Point(Vec3{r.xMin() - m, r.yMin() - m, 0}), toWorld.Point(Vec3{r.xMax() + m, r.yMin() - m, 0}),
+                        toWorld.Point(Vec3{r.xMax() + m, r.yMax() + m, 0}), toWorld.Point(Vec3{r.xMin() - m, r.yMax() + m, 0})});
 }
 
 }  // namespace cadence

@@ -31,6 +31,8 @@ class EditorSession : public ComponentBase<EditorSession> {
     /// Offers an autosave left by an earlier visit, else loads the saved level.
     void Start() override;
     void Update() override;
+    /// The selection's outline follows it.
+    void LateUpdate() override;
 
     // Bound to the editor's buttons.
     void Save();
@@ -39,6 +41,8 @@ class EditorSession : public ComponentBase<EditorSession> {
     void Recover();
     void DiscardRecovery();
     void Menu();
+    /// Escape / B: stop placing, else drop the selection, else back to the menu.
+    void Back();
     /// Plays the level from the camera's x in run mode; the level's Menu comes back here with
     /// everything as it was.
     void PlayFromCamera();
@@ -66,6 +70,7 @@ class EditorSession : public ComponentBase<EditorSession> {
     std::string lastWritten_;  // the level text last saved or autosaved
     std::string statusText_;
     bool panning_ = false;
+    Ref<SceneObject> outline_;
 };
 
 }  // namespace cadence

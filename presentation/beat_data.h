@@ -19,11 +19,11 @@ class Texture;
 /// recolours every object drawn with the material.
 struct MusicColorData {
     CADENCE_TYPE(MusicColorData);
-    std::string name;                    ///< label for authoring
-    std::shared_ptr<Material> material;  ///< the shared material written to
+    std::string name;                     ///< label for authoring
+    std::shared_ptr<Material> material;   ///< the shared material written to
     std::string propertyName = "_Color";  ///< its colour property
-    bool animate = true;                 ///< takes part in beat pulses
-    Color baseColor = Color::White();    ///< resting colour; palettes change it at run time
+    bool animate = true;                  ///< takes part in beat pulses
+    Color baseColor = Color::White();     ///< resting colour; palettes change it at run time
 
     Color CurrentColor() const { return currentColor; }
     Color LastColor() const { return lastColor; }
@@ -128,9 +128,9 @@ struct BeatTriggerData {
     BeatContainer beatContainer;
     std::vector<LerpColorData> lerpColorDatas;
     std::vector<TextureTransitionData> textureTransitionDatas;
-    int lerpColorIndex = 0;    ///< palette in force (authored: at level start)
-    int textureIndex = 0;      ///< texture in place (authored: at level start)
-    int textureLerpIndex = 0;  ///< blend target (authored: at level start)
+    int lerpColorIndex = 0;      ///< palette in force (authored: at level start)
+    int textureIndex = 0;        ///< texture in place (authored: at level start)
+    int textureLerpIndex = 0;    ///< blend target (authored: at level start)
     float lerpColorTime = 0.5f;  ///< seconds of a palette or texture cross-fade
 
     /// The level-start look: palette lerpColorIndex, texture textureIndex, blend textureLerpIndex.

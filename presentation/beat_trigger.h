@@ -21,8 +21,8 @@ class BoxCollider;
 class BeatTrigger : public ComponentBase<BeatTrigger, Trigger> {
   public:
     CADENCE_TYPE(BeatTrigger);
-    Ref<BoxCollider> boxCollider2D;        ///< the zone; its size follows the current position
-    BeatTriggerData beatTriggerData;       ///< pulses, palettes, textures
+    Ref<BoxCollider> boxCollider2D;         ///< the zone; its size follows the current position
+    BeatTriggerData beatTriggerData;        ///< pulses, palettes, textures
     std::vector<TriggerData> triggerDatas;  ///< beat positions in the order they are reached
 
     void InitTrigger() override;

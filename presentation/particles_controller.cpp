@@ -46,7 +46,8 @@ void ParticlesController::Triggered() {
         gameObject().SetActive(false);
         return;
     }
-    particlesDatas[static_cast<size_t>(currentParticlesData)].Apply(*_transform, material.get(), particles.get());
+    particlesDatas[static_cast<size_t>(currentParticlesData)].Apply(*_transform, material.get(),
+                                                                    particles.get());
     ArmZone();
 }
 

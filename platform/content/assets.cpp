@@ -73,8 +73,12 @@ std::string TypeLabel(std::type_index type) {
 }
 
 std::string ReadWholeFile(const std::filesystem::path& file, bool& found) {
+    // Only regular files of a sane size are opened: a FIFO would block, a device never end.
+    std::error_code ec;
+    found = std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) <= 64u * 1024 * 1024;
+    if (!found) return {};
     std::ifstream in(file, std::ios::binary);
-    found = in.good() && std::filesystem::is_regular_file(file);
+    found = in.good();
     if (!found) return {};
     std::ostringstream ss;
     ss << in.rdbuf();

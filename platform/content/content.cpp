@@ -45,10 +45,18 @@ using scene_files::ContentSystem;
 using scene_files::ReadVersion;
 using scene_files::TheSystem;
 
+// Scene and template files of the largest levels are a few megabytes.
+constexpr std::uintmax_t kContentFileLimit = 64u * 1024 * 1024;
+
 std::string ReadText(const std::filesystem::path& file, const std::string& what) {
+    // Checked before opening: a FIFO in a file's place must not block the open.
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) throw ContentError(what + " (" + file.string() + " is missing)");
+    if (!std::filesystem::is_regular_file(file, ec)) throw ContentError(what + " (" + file.string() + ": not a file)");
+    if (std::filesystem::file_size(file, ec) > kContentFileLimit)
+        throw ContentError(what + " (" + file.string() + " is larger than 64 MiB)");
     std::ifstream in(file, std::ios::binary);
-    if (!in.good() || !std::filesystem::is_regular_file(file))
-        throw ContentError(what + " (" + file.string() + " is missing)");
+    if (!in.good()) throw ContentError(what + " (" + file.string() + " cannot be read)");
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();

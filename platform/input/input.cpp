@@ -38,6 +38,11 @@ void InputSystem::OnFrameStart() {
                 pointer = e.position;
                 break;
             case Event::KeyEv:
+                if (e.down && !keys[e.code] && keyFilter && keyFilter(static_cast<Key>(e.code), -1)) {
+                    keys[e.code] = true;
+                    keysTaken[e.code] = true;
+                    break;
+                }
                 if (e.down && !keys[e.code]) keysDown[e.code] = true;
                 if (!e.down && keys[e.code]) {
                     if (keysTaken[e.code]) {
@@ -49,6 +54,11 @@ void InputSystem::OnFrameStart() {
                 keys[e.code] = e.down;
                 break;
             case Event::Button:
+                if (e.down && !pads[e.code] && keyFilter && keyFilter(Key::Count, e.code)) {
+                    pads[e.code] = true;
+                    padsTaken[e.code] = true;
+                    break;
+                }
                 if (e.down && !pads[e.code]) padsDown[e.code] = true;
                 if (!e.down && pads[e.code]) {
                     if (padsTaken[e.code]) {
@@ -117,6 +127,7 @@ void Input::InjectPointerMove(Vec2 position) { Sys().Queue({InputSystem::Event::
 void Input::InjectKey(Key k, bool down) { Sys().Queue({InputSystem::Event::KeyEv, down, {}, K(k), {}}); }
 void Input::InjectButton(PadButton b, bool down) { Sys().Queue({InputSystem::Event::Button, down, {}, B(b), {}}); }
 void Input::SetPressFilter(std::function<bool(Vec2)> filter) { Sys().pressFilter = std::move(filter); }
+void Input::SetKeyFilter(std::function<bool(Key, int)> filter) { Sys().keyFilter = std::move(filter); }
 
 void Input::InjectText(const std::string& utf8) { Sys().Queue({InputSystem::Event::Text, false, {}, 0, utf8}); }
 void Input::InjectWheel(float notches) { Sys().Queue({InputSystem::Event::Wheel, false, {0, notches}, 0, {}}); }

@@ -69,6 +69,9 @@ public:
     /// its interface see them: when the filter returns true for a press, that press and its
     /// release are swallowed. One filter per engine; nullptr removes it.
     static void SetPressFilter(std::function<bool(Vec2 screenPosition)> filter);
+    /// The same for keys and gamepad buttons: called for each press (key, or Key::Count and the
+    /// PadButton's number for a button, else -1); true swallows the press, its hold and its release.
+    static void SetKeyFilter(std::function<bool(Key key, int padButton)> filter);
 };
 
 /// Engine system holding the per-frame state; applies queued events at the frame start.
@@ -99,6 +102,7 @@ public:
     float wheel = 0;
     int touchFinger = -1;  // the finger that acts as the pointer
     std::function<bool(Vec2)> pressFilter;
+    std::function<bool(Key, int)> keyFilter;
     bool swallowing = false;  // a filtered press is down: its release is swallowed too
 
 private:

@@ -42,6 +42,9 @@ class Selectable : public Component, public PointerHandler {
     ColorBlock colors;
     Ref<Graphic> targetGraphic;
     Navigation navigation = Navigation::Automatic;
+    /// Where keys start on its screen or panel: when the focus has to be placed (a new screen, a
+    /// panel opening), a reachable control marked so is taken before the first in reading order.
+    bool firstFocus = false;
 
     enum class State { Normal, Highlighted, Pressed, Disabled };
     bool IsInteractable() const { return interactable && groupsAllow_; }

@@ -30,6 +30,14 @@ void BackAction::Back() {
     if (!button) onBack.Invoke();
 }
 
+CADENCE_COMPONENT(ArrowKeysToScene, "ArrowKeysToScene", Component) {}
+
+void ArrowKeysToScene::OnEnable() { UISystem::Get().arrowKeysTaken += 1; }
+
+void ArrowKeysToScene::OnDisable() {
+    if (auto* ui = Engine::Current().FindSystem<UISystem>()) ui->arrowKeysTaken -= 1;
+}
+
 void BackAction::OnEnable() {
     UISystem::Get().Register(*this);
 }
@@ -186,9 +194,12 @@ struct NavKeys {
     bool any = false;
 };
 
-NavKeys ReadKeys(bool editingText) {
+NavKeys ReadKeys(bool editingText, bool arrowsTaken) {
     NavKeys k;
-    auto key = [](Key x) { return Input::GetKeyDown(x); };
+    auto key = [arrowsTaken](Key x) {
+        const bool arrow = x == Key::Up || x == Key::Down || x == Key::Left || x == Key::Right;
+        return !(arrow && arrowsTaken) && Input::GetKeyDown(x);
+    };
     auto pad = [](PadButton x) { return Input::GetButtonDown(x); };
     if (key(Key::Up) || pad(PadButton::DpadUp)) k.dy = -1;
     if (key(Key::Down) || pad(PadButton::DpadDown)) k.dy = 1;
@@ -248,7 +259,7 @@ void UISystem::Navigate() {
     SceneObject* selected = selected_.get();
     TextField* field = selected ? selected->GetComponent<TextField>() : nullptr;
     const bool editing = field && field->isFocused();
-    const NavKeys k = ReadKeys(editing);
+    const NavKeys k = ReadKeys(editing, arrowKeysTaken > 0);
     if (k.any) focusVisible_ = true;
 
     if (k.back) {
@@ -269,7 +280,10 @@ void UISystem::Navigate() {
         // Nothing focused yet (a new screen, a panel just opened, the focused control gone): the
         // first control takes the focus; a key that brought it does nothing else.
         if (!focusVisible_ && !moves) return;
-        SetSelected(focus::ReadingOrder(candidates).front()->object);
+        const auto order = focus::ReadingOrder(candidates);
+        const auto marked = std::find_if(order.begin(), order.end(),
+                                         [](const FocusCandidate* c) { return c->control->firstFocus; });
+        SetSelected((marked != order.end() ? *marked : order.front())->object);
         if (moves) ConsumeNavigation(k);
         return;
     }

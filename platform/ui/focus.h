@@ -54,6 +54,15 @@ class BackAction : public ComponentBase<BackAction> {
     uint64_t enableSerial_ = 0;
 };
 
+/// While enabled, the arrow keys belong to the scene (a view that pans with them, as the level
+/// editor's does) instead of moving the focus; Tab, Shift+Tab and the D-pad still move it.
+class ArrowKeysToScene : public ComponentBase<ArrowKeysToScene> {
+  public:
+    CADENCE_TYPE(ArrowKeysToScene);
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
 namespace focus {
 
 /// Candidates in reading order: rows top to bottom (boxes whose middles lie within half the

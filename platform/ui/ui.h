@@ -85,6 +85,8 @@ class UISystem : public EngineSystem {
     std::vector<FocusCandidate> FocusCandidates(int width, int height);
     bool focusVisible() const { return focusVisible_; }
     void SetFocusVisible(bool visible) { focusVisible_ = visible; }
+    /// While above zero the arrow keys belong to the scene (ArrowKeysToScene), not to the focus.
+    int arrowKeysTaken = 0;
     /// Root canvases, in drawing order.
     std::vector<Canvas*> SortedCanvases() const;
 

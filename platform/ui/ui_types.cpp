@@ -91,6 +91,7 @@ CADENCE_COMPONENT(Selectable, "Selectable", Component) {
     t.Field("colors", &Selectable::colors);
     t.Field("targetGraphic", &Selectable::targetGraphic);
     t.Field("navigation", &Selectable::navigation);
+    t.Field("firstFocus", &Selectable::firstFocus);
 }
 
 CADENCE_COMPONENT(Button, "Button", Selectable) {
@@ -210,6 +211,7 @@ void RegisterUIComponents(Registry& r) {
     r.Add<VerticalLayoutGroup>();
     r.Add<GridLayoutGroup>();
     r.Add<BackAction>();
+    r.Add<ArrowKeysToScene>();
 }
 
 }  // namespace cadence

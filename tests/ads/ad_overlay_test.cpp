@@ -93,9 +93,77 @@ TEST_F(AdOverlayTest, ABannerIsAStripAtTheTop) {
     const ads::Rect area = ads::Layout(640, 360).BannerArea(ads::VisibleBanners()[0]);
     auto px = [&](int x, int y) { return &frame.pixels[(y * frame.width + x) * 4]; };
     const int midX = static_cast<int>(area.x + area.width / 2);
-    EXPECT_GT(px(midX, static_cast<int>(area.y + 2))[0], 200) << "the strip is light";
+    EXPECT_LT(px(midX, static_cast<int>(area.y + 2))[1], 60) << "the house banner covers the game's green";
     EXPECT_LT(px(midX, 300)[0], 60) << "below it the game shows";
     EXPECT_GT(px(midX, 300)[1], 100);
+}
+
+// Keys: the game hears none while the panel is up; Escape, Enter, B or A close it once it may.
+struct KeyCase {
+    const char* name;
+    bool pad;
+    int code;  // a Key or a PadButton
+};
+
+class AdOverlayKeys : public AdOverlayTest, public ::testing::WithParamInterface<KeyCase> {
+  protected:
+    void Press(const KeyCase& k, bool down) {
+        if (k.pad) {
+            Input::InjectButton(static_cast<PadButton>(k.code), down);
+        } else {
+            Input::InjectKey(static_cast<Key>(k.code), down);
+        }
+    }
+    bool SeenByGame(const KeyCase& k) {
+        return k.pad ? Input::GetButtonDown(static_cast<PadButton>(k.code)) : Input::GetKeyDown(static_cast<Key>(k.code));
+    }
+};
+
+TEST_P(AdOverlayKeys, CloseTheAdOnceItMayCloseAndNeverReachTheGame) {
+    const KeyCase& k = GetParam();
+    ads::AdSettings settings = ads::Settings();
+    settings.interstitialCloseDelaySeconds = 60;
+    ads::SetSettings(settings);
+    ShowInterstitial();
+    Press(k, true);
+    Frame();
+    EXPECT_FALSE(SeenByGame(k));
+    Press(k, false);
+    Frame();
+    EXPECT_TRUE(ads::IsPanelShown()) << "not before its close delay";
+
+    settings.interstitialCloseDelaySeconds = 0;
+    ads::SetSettings(settings);
+    ShowInterstitial();
+    Press(k, true);
+    Frame();
+    EXPECT_FALSE(SeenByGame(k)) << "the key that closed the ad does nothing in the game";
+    EXPECT_FALSE(Input::GetTap());
+    Press(k, false);
+    Frame();
+    EXPECT_FALSE(ads::IsPanelShown());
+    Press(k, true);
+    Frame();
+    EXPECT_TRUE(SeenByGame(k)) << "with the ad gone keys reach the game again";
+    Press(k, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ads, AdOverlayKeys,
+    ::testing::Values(KeyCase{"Escape", false, static_cast<int>(Key::Escape)},
+                      KeyCase{"Enter", false, static_cast<int>(Key::Return)},
+                      KeyCase{"PadB", true, static_cast<int>(PadButton::B)},
+                      KeyCase{"PadA", true, static_cast<int>(PadButton::A)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AdOverlayTest, OtherKeysAreSwallowedWhileThePanelIsUp) {
+    ShowInterstitial();
+    Input::InjectKey(Key::Space, true);
+    Frame();
+    EXPECT_FALSE(Input::GetTapDown()) << "no jump under an ad";
+    EXPECT_TRUE(ads::IsPanelShown()) << "Space does not close it";
+    Input::InjectKey(Key::Space, false);
+    Frame();
 }
 
 }  // namespace

@@ -1,18 +1,25 @@
 // The shipped first level played headless through the program, as a player's taps would:
 // its recorded solution completes it, no taps die early, and a death leaves its record saved.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
+#include "app/game_setup.h"
+#include "app/level_run.h"
 #include "app/tap_script.h"
 #include "data/game_loader.h"
 #include "platform/core/engine.h"
+#include "platform/core/screen.h"
+#include "platform/core/time.h"
 #include "platform/io/data_folder.h"
 
 namespace cadence::app {
@@ -107,6 +114,96 @@ TEST_F(HeadlessLevel, RunsAreRepeatable) {
     EXPECT_TRUE(ta == tb) << "two runs of the same taps took different paths";
 }
 
+TEST_F(HeadlessLevel, APauseInMidJumpChangesNothingButTheClock) {
+    // One jump, then nothing: the run dies at the first spike. A two-second pause 0.2 s into the
+    // jump must give the same physics steps and the same death.
+    auto run = [&](const std::string& name, const std::string& script) {
+        const fs::path taps = data_ / (name + ".taps");
+        const fs::path trace = data_ / (name + ".csv");
+        std::ofstream(taps) << script;
+        GameRun r = Play("--taps '" + taps.string() + "' --trace '" + trace.string() + "'");
+        std::ifstream in(trace);
+        return std::make_pair(LastLine(r.out), std::string((std::istreambuf_iterator<char>(in)), {}));
+    };
+    auto plain = run("plain", "press 3.7\nrelease 3.8\n");
+    auto paused = run("paused", "press 3.7\nrelease 3.8\npause 3.9\nresume 5.9\n");
+    EXPECT_EQ(plain.first.rfind("result: died at x=", 0), 0u) << plain.first;
+    EXPECT_EQ(paused.first, plain.first);
+    // Every step alike (position and velocity), but the rotation, which a resume sets to zero.
+    auto rows = [](const std::string& csv) {
+        std::vector<std::array<double, 5>> out;
+        std::istringstream in(csv);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::array<double, 5> r{};
+            std::istringstream cells(line);
+            std::string cell;
+            for (int i = 0; std::getline(cells, cell, ','); ++i) {
+                if (i == 1) r[0] = std::stod(cell);
+                if (i == 2) r[1] = std::stod(cell);
+                if (i == 3) r[2] = std::stod(cell);
+                if (i == 6) r[3] = std::stod(cell);
+                if (i == 7) r[4] = std::stod(cell);
+            }
+            out.push_back(r);
+        }
+        return out;
+    };
+    const auto a = rows(plain.second), b = rows(paused.second);
+    ASSERT_GT(a.size(), 100u);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int c = 0; c < 5; ++c) ASSERT_NEAR(a[i][c], b[i][c], 1e-3) << "step " << i << " column " << c;
+}
+
+TEST_F(HeadlessLevel, AScriptsPauseHoldsTheGameForItsLengthOfRealTime) {
+    ResetProcess();
+    DataFolder::Set(data_);
+    Screen::SetSize(1280, 720);
+    std::string error;
+    ASSERT_TRUE(SetUpGame(AppOptions{}, error)) << error;
+    std::vector<TapEvent> taps;
+    ASSERT_TRUE(ParseTapScript("press 3.7\nrelease 3.8\npause 3.9\nresume 5.9\n", "t.taps", taps, error)) << error;
+    LevelRun run;
+    run.SetTaps(taps);
+    ASSERT_TRUE(run.Start("Level1", error)) << error;
+    int pausedFrames = 0;
+    double pausedAt = -1;
+    while (run.result().outcome == RunOutcome::Running && run.scriptTime() < 60) {
+        run.Frame();
+        if (Time::timeScale() == 0) {
+            ++pausedFrames;
+            if (pausedAt < 0) pausedAt = run.levelTime();
+            EXPECT_NEAR(run.levelTime(), pausedAt, 1e-9);  // the game's clock stands still
+        }
+    }
+    EXPECT_NEAR(pausedAt, 3.9, 1.0 / 60 + 1e-6);
+    EXPECT_NEAR(pausedFrames, 120, 2);  // two seconds at 60 frames a second
+    EXPECT_EQ(run.result().outcome, RunOutcome::Died);
+}
+
+TEST_F(HeadlessLevel, CommandLineFilesThatAreNoFilesAreRefused) {
+    const fs::path fifo = data_ / "pipe.taps";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(data_ / "folder.taps");
+    for (const std::string& args : {std::string("--taps /dev/zero"), "--taps '" + fifo.string() + "'",
+                                    "--taps '" + (data_ / "folder.taps").string() + "'"}) {
+        const std::string cmd = "SDL_AUDIODRIVER=dummy timeout 20 '" CADENCE_BIN "' --headless --play Level1 --data-dir '" +
+                                data_.string() + "' " + args + " 2>&1";
+        GameRun r;
+        FILE* p = ::popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::array<char, 512> buf{};
+        while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+        int status = ::pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_NE(r.out.find("not a file"), std::string::npos) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+}
+
 struct TapCase {
     const char* name;
     const char* text;
@@ -138,7 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TapCase{"MissingTime", "release\n", false, "needs a time", 0},
                       TapCase{"NegativeTime", "press -1\n", false, "t.taps:1:", 0},
                       TapCase{"TrailingWord", "press 1 now\n", false, "unexpected 'now'", 0},
-                      TapCase{"NotANumber", "press soon\n", false, "'soon' is not a time", 0}),
+                      TapCase{"NotANumber", "press soon\n", false, "'soon' is not a time", 0},
+                      TapCase{"PauseAndResume", "press 1\nrelease 1.1\npause 1.2\nresume 3\n", true, "", 4},
+                      TapCase{"ResumeWithoutPause", "press 1\nresume 2\n", false, "t.taps:2: 'resume' without", 0},
+                      TapCase{"PauseWhilePaused", "pause 1\npause 2\n", false, "t.taps:2: 'pause' while", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -118,6 +118,14 @@ TEST_F(EditorSceneTest, KeysPanZoomAndLeavePlacing) {
     Input::InjectKey(Key::D, false);
     h.Frame();
     EXPECT_GT(cam->transform().position().x, x0 + 0.5f);
+    // The arrows pan too: in the editor they are the view's, not the focus's.
+    const float y0 = cam->transform().position().y;
+    Input::InjectKey(Key::Up, true);
+    h.RunSeconds(0.5f);
+    Input::InjectKey(Key::Up, false);
+    h.Frame();
+    EXPECT_GT(cam->transform().position().y, y0 + 0.5f);
+    EXPECT_EQ(UI::selected(), nullptr) << "no control took the focus";
     const float size = cam->orthographicSize;
     Input::InjectPointerMove(ScreenOfWorld({10, 3}));
     Input::InjectWheel(2);

@@ -948,3 +948,31 @@ TEST_F(LevelInterface, ThePauseMenusRetryAndTheCompletionPanelsButtonsLeaveTheLe
 
 }  // namespace
 }  // namespace cadence
+
+namespace cadence {
+namespace {
+
+// The banner shown with the pause, death and completion panels sits above them on every screen.
+TEST_F(LevelInterface, BannersNeverOverlapAPanel) {
+    OpenInterfaceLevel();
+    const ads::BannerStrip strip{"unit/banner", ads::AdSize::Banner, ads::AdPosition::Top};
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{1280, 720}, {1920, 1080}, {640, 360}, {2400, 1080}, {1024, 768}}) {
+        Screen::SetSize(w, h);
+        const ads::Rect banner = ads::Layout(static_cast<float>(w), static_cast<float>(h)).BannerArea(strip);
+        for (const char* name : {"Canvas/PausePanel", "Canvas/DeathPanel", "Canvas/CompletedPanel"}) {
+            SceneObject* panel = At(name);
+            ASSERT_TRUE(panel) << name;
+            panel->SetActive(true);
+            UI::ForceLayout();
+            Vec2 corners[4];
+            ASSERT_TRUE(panel->GetComponent<RectTransform>()->GetScreenCorners(corners));
+            float top = corners[0].y;
+            for (const Vec2& c : corners) top = std::min(top, c.y);
+            EXPECT_GE(top, banner.y + banner.height + 10) << name << " at " << w << "x" << h << ": a gap under the banner";
+            panel->SetActive(false);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cadence

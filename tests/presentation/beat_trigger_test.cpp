@@ -65,7 +65,8 @@ struct BeatRig {
         TextureTransitionData tex;
         tex.material = background;
         tex.propertyName = "_Blend";
-        tex.textureTransitions = {TextureTransition{"_SecondTex", first}, TextureTransition{"_SecondTex", second}};
+        tex.textureTransitions = {TextureTransition{"_SecondTex", first},
+                                  TextureTransition{"_SecondTex", second}};
         tex.lerps = {0, 1};
         beat->beatTriggerData.textureTransitionDatas = {tex};
         beat->beatTriggerData.lerpColorTime = lerpColorTime;
@@ -97,7 +98,8 @@ TEST(BeatTriggerTest, PulseRisesToThePeakFallsInAStraightLineAndEndsOneFrameLate
     const float expected[] = {0.6f, 1.0f, 0.8f, 0.6f, 0.4f, 0.2f};
     for (int i = 0; i < 6; ++i) {
         rig.Frames(1);
-        ExpectColor(rig.color(), Color{expected[i], expected[i], expected[i], 1}, "frame " + std::to_string(i + 1));
+        ExpectColor(rig.color(), Color{expected[i], expected[i], expected[i], 1},
+                    "frame " + std::to_string(i + 1));
         EXPECT_TRUE(rig.beat->pulsing()) << "frame " << i + 1;
     }
     rig.Frames(1);
@@ -210,7 +212,7 @@ TEST(BeatTriggerTest, TextureAlreadyInPlaceIsNotAppliedAgainAndAReachedBlendIsNo
     auto marker = Texture::Solid(1, 1, Color{1, 1, 1, 1}, "marker");
     rig.background->SetTexture("_SecondTex", marker);
     rig.background->SetFloat("_Blend", 0.25f);  // not the blend value the data last reached (0)
-    rig.beat->SetTextureData(0, 0);              // texture 0 is in place, target 0 is reached
+    rig.beat->SetTextureData(0, 0);             // texture 0 is in place, target 0 is reached
     rig.Frames(3);
     EXPECT_EQ(rig.background->GetTexture("_SecondTex"), marker);
     EXPECT_FLOAT_EQ(rig.blend(), 0.25f);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,7 +20,11 @@
 #include "platform/core/log.h"
 #include "platform/io/data_folder.h"
 #include "presentation/beat_trigger.h"
+#include "presentation/camera_shake_trigger.h"
 #include "presentation/color_trigger.h"
+#include "presentation/event_object_system.h"
+#include "presentation/particles_controller.h"
+#include "presentation/texture_trigger.h"
 #include "tools/level/level_source.h"
 
 namespace cadence {
@@ -47,6 +52,11 @@ struct Played {
     int paletteChanges = 0;  // palette cross-fades started
     int paletteRecords = 0;  // records the colour trigger carried out
     int pausedInBeatZone = 0, pausedInPaletteZone = 0;
+    // Records carried out by the other triggers by the end, and whether each retired.
+    int textures = 0, shakes = 0, particles = 0, events = 0;
+    bool allRetired = false;
+    bool particlesWaitAtTheEnd = false;
+    int camerashakesSeen = 0;  // frames the camera was shaking
 };
 
 class LevelShowTest : public ::testing::Test {
@@ -85,6 +95,11 @@ class LevelShowTest : public ::testing::Test {
         Ref<BeatTrigger> beat = engine.FindObjectOfType<BeatTrigger>(true);
         Ref<ColorTrigger> colors = engine.FindObjectOfType<ColorTrigger>(true);
         Ref<LevelPauseInput> pause = engine.FindObjectOfType<LevelPauseInput>(true);
+        Ref<TextureTrigger> textures = engine.FindObjectOfType<TextureTrigger>(true);
+        Ref<CameraShakeTrigger> shakes = engine.FindObjectOfType<CameraShakeTrigger>(true);
+        Ref<ParticlesController> particles = engine.FindObjectOfType<ParticlesController>(true);
+        Ref<EventObjectSystem> events = engine.FindObjectOfType<EventObjectSystem>(true);
+        Ref<CameraFollow> camera = engine.FindObjectOfType<CameraFollow>(true);
         EXPECT_TRUE(beat && colors && pause);
         if (!beat || !colors || !pause) return out;
         int lastIndex = 0, lastRecord = 0;
@@ -98,7 +113,8 @@ class LevelShowTest : public ::testing::Test {
             run.Frame();
             // Several positions may not pass in one frame: each must fire on its own.
             if (beat->indexOfPositionNow() != lastIndex) {
-                for (int i = lastIndex; i < beat->indexOfPositionNow(); ++i) out.beats.push_back({i, run.levelTime()});
+                for (int i = lastIndex; i < beat->indexOfPositionNow(); ++i)
+                    out.beats.push_back({i, run.levelTime()});
                 lastIndex = beat->indexOfPositionNow();
                 if (lastIndex - 1 == pauseBeat) {
                     ++out.pausedInBeatZone;
@@ -113,10 +129,23 @@ class LevelShowTest : public ::testing::Test {
                     pauseAWhile();
                 }
             }
+            if (camera && camera->shakeElapsed() < camera->shakeDuration()) ++out.camerashakesSeen;
             if (beat->colorTransitioning() && !fading) ++out.paletteChanges;
             fading = beat->colorTransitioning();
         }
         out.outcome = run.result().outcome;
+        if (textures && shakes && particles && events) {
+            out.textures = textures->index();
+            out.shakes = shakes->currentIndex();
+            out.particles = particles->current();
+            out.events = events->currentIndex();
+            out.allRetired = !beat->gameObject().activeSelf() && !colors->gameObject().activeSelf() &&
+                             !textures->gameObject().activeSelf() && !shakes->gameObject().activeSelf() &&
+                             !events->gameObject().activeSelf();
+            // The last particle record holds to the end: its hand-over zone stands at the end zone.
+            out.particlesWaitAtTheEnd = particles->gameObject().activeSelf() &&
+                                        std::abs(particles->transform().position().x - run.result().x) < 2;
+        }
         return out;
     }
 
@@ -143,7 +172,8 @@ class LevelShowTest : public ::testing::Test {
             // between turns the pulses keep the tempo.
             if (i > 0 && !straddlesTurn(pulses[i - 1].beat, pulses[i].beat)) {
                 const double want = (pulses[i].beat - pulses[i - 1].beat) * secondsPerBeat;
-                EXPECT_NEAR(p.beats[i].seconds - p.beats[i - 1].seconds, want, 0.04) << "beat " << pulses[i].beat;
+                EXPECT_NEAR(p.beats[i].seconds - p.beats[i - 1].seconds, want, 0.04)
+                    << "beat " << pulses[i].beat;
             }
         }
     }
@@ -159,6 +189,15 @@ TEST_F(LevelShowTest, BeatZoneFiresOnEveryAuthoredBeatInOrder) {
     ExpectEveryBeatOnceInOrderAndOnTime(p);
     EXPECT_EQ(p.paletteRecords, static_cast<int>(source_.show.paletteChanges.size()));
     EXPECT_EQ(p.paletteChanges, static_cast<int>(source_.show.paletteChanges.size()));
+    // Every other trigger carried out each of its records and retired.
+    EXPECT_EQ(p.textures, static_cast<int>(source_.show.textureChanges.size()));
+    EXPECT_EQ(p.shakes, static_cast<int>(source_.show.shakes.size()));
+    EXPECT_EQ(p.particles, static_cast<int>(source_.show.particles.size()) - 1);
+    EXPECT_TRUE(p.particlesWaitAtTheEnd);
+    EXPECT_EQ(p.events, 3) << "the mover's three moments";
+    EXPECT_TRUE(p.allRetired);
+    // Two shakes of 0.6 s and 0.7 s at 60 frames a second.
+    EXPECT_NEAR(p.camerashakesSeen, 78, 3);
 }
 
 TEST_F(LevelShowTest, PauseAndResumeInsideABeatZoneAndAPaletteZoneActOnce) {

@@ -65,7 +65,8 @@ std::vector<Kind> Kinds() {
              auto* t = zone->gameObject().AddComponent<ColorTrigger>();
              t->beatTrigger = beat;
              t->boxCollider = zone;
-             for (int i = 0; i < n; ++i) t->colorTriggerDatas.push_back({1 + i % 2, {5.0f + 5 * i, 0, 0}, {}, {0.5f, 4}});
+             for (int i = 0; i < n; ++i)
+                 t->colorTriggerDatas.push_back({1 + i % 2, {5.0f + 5 * i, 0, 0}, {}, {0.5f, 4}});
              return Built{t, [t] { return t->currentIndex(); }};
          }},
         {"TextureTrigger",
@@ -75,7 +76,8 @@ std::vector<Kind> Kinds() {
              auto* t = zone->gameObject().AddComponent<TextureTrigger>();
              t->beatTrigger = beat;
              t->boxCollider2D = zone;
-             for (int i = 0; i < n; ++i) t->textureTriggerDatas.push_back({{5.0f + 5 * i, 0}, {0.5f, 4}, 1, i % 2});
+             for (int i = 0; i < n; ++i)
+                 t->textureTriggerDatas.push_back({{5.0f + 5 * i, 0}, {0.5f, 4}, 1, i % 2});
              return Built{t, [t] { return t->index(); }};
          }},
         {"CameraShakeTrigger",
@@ -97,7 +99,8 @@ std::vector<Kind> Kinds() {
              t->particles = emitter;
              t->material = Material::Create(MaterialKind::Particles);
              // Record i stands for the time up to entry i + 1: n records, n entries.
-             for (int i = 0; i < n; ++i) t->particlesDatas.push_back({nullptr, Color{1, 1, 1, 1}, true, {5.0f + 5 * i, 0}});
+             for (int i = 0; i < n; ++i)
+                 t->particlesDatas.push_back({nullptr, Color{1, 1, 1, 1}, true, {5.0f + 5 * i, 0}});
              return Built{t, [t] { return t->current(); }};
          }},
         {"EventObjectSystem",
@@ -145,7 +148,8 @@ TEST(ColorTriggerTest, FirstRecordKeepsTheAuthoredTurnAndSizeLaterOnesPlaceTheZo
     auto* t = zone->gameObject().AddComponent<ColorTrigger>();
     t->beatTrigger = beat;
     t->boxCollider = zone;
-    t->colorTriggerDatas = {{2, {4, 1, 0}, {0, 0, 30}, {2, 2}}, {1, {8, 2, 0}, {0, 0, 45}, {3, 5}}, {0, {30, 0, 0}, {}, {1, 1}}};
+    t->colorTriggerDatas = {
+        {2, {4, 1, 0}, {0, 0, 30}, {2, 2}}, {1, {8, 2, 0}, {0, 0, 45}, {3, 5}}, {0, {30, 0, 0}, {}, {1, 1}}};
     h.Frame(kStep);
     EXPECT_FLOAT_EQ(zone->transform().position().x, 4);
     EXPECT_FLOAT_EQ(zone->transform().localEulerAngles().z, 5);
@@ -207,7 +211,7 @@ TEST(ParticlesControllerTest, RecordsChangeTheEmissionAndTheMaterial) {
     t->material = material;
     const Color blue{0, 0, 1, 1}, red{1, 0, 0, 1};
     t->particlesDatas = {{dots, blue, true, {5, 0}},
-                         {nullptr, red, true, {10, 0}},  // colour only
+                         {nullptr, red, true, {10, 0}},   // colour only
                          {sparks, blue, false, {15, 0}},  // stops, material untouched
                          {sparks, blue, true, {20, 0}}};
     h.Frame(kStep);
@@ -313,7 +317,9 @@ TEST(EventObjectSystemTest, RecordsStartTheirBlockEventsWithTheirIndex) {
     otherMove->positions = {{0, 0, 0}, {0, -4, 0}};
     BoxCollider* zone = MakeZone("Events", {0, 0}, {0.5f, 4});
     auto* t = zone->gameObject().AddComponent<EventObjectSystem>();
-    t->eventDatas = {{{5, 0}, {}, 0}, {{10, 0}, {Ref<BlockEvent>(rig.move), Ref<BlockEvent>(otherMove)}, 1}, {{15, 0}, {}, 0}};
+    t->eventDatas = {{{5, 0}, {}, 0},
+                     {{10, 0}, {Ref<BlockEvent>(rig.move), Ref<BlockEvent>(otherMove)}, 1},
+                     {{15, 0}, {}, 0}};
     rig.h.Frame(0.02f);
     t->Triggered();  // no block events: only the zone moves on
     EXPECT_FLOAT_EQ(zone->transform().position().x, 10);

@@ -24,7 +24,8 @@ std::string Source(const std::string& show, const std::string& extra = "", int s
     {"type": "directionOrb", "beat": 24},
     {"type": "end", "beat": 40}
   ],
-  "show": )" + show + "\n}";
+  "show": )" +
+           show + "\n}";
 }
 
 const std::string kSlots = R"("slots": {"block": "level/colors/block", "sky": "level/colors/background"},
@@ -101,24 +102,28 @@ TEST(LevelShow, EveryTriggerGetsItsRecords) {
     EXPECT_FLOAT_EQ(colors[0]["pos"][0].get<float>(), 40.75f);
 
     // Texture 1 fades the second layer in; back to texture 0 fades it out again.
-    const Json& textures = Fields(ObjectNamed(objects, "TextureChanges"), "TextureTrigger")["textureTriggerDatas"];
+    const Json& textures =
+        Fields(ObjectNamed(objects, "TextureChanges"), "TextureTrigger")["textureTriggerDatas"];
     ASSERT_EQ(textures.size(), 2u);
     EXPECT_EQ(textures[0]["textureIndex"], 1);
     EXPECT_EQ(textures[0]["lerpIndex"], 1);
     EXPECT_EQ(textures[1]["textureIndex"], 1);
     EXPECT_EQ(textures[1]["lerpIndex"], 0);
 
-    const Json& shakes = Fields(ObjectNamed(objects, "CameraShakes"), "CameraShakeTrigger")["cameraShakeDatas"];
+    const Json& shakes =
+        Fields(ObjectNamed(objects, "CameraShakes"), "CameraShakeTrigger")["cameraShakeDatas"];
     EXPECT_FLOAT_EQ(shakes[0]["power"].get<float>(), 0.4f);
 
     // The first particle record holds from the start and hands over where the second begins;
     // the last hands over at the end zone.
-    const Json& particles = Fields(ObjectNamed(objects, "ParticleChanges"), "ParticlesController")["particlesDatas"];
+    const Json& particles =
+        Fields(ObjectNamed(objects, "ParticleChanges"), "ParticlesController")["particlesDatas"];
     ASSERT_EQ(particles.size(), 2u);
     EXPECT_FLOAT_EQ(particles[0]["nextTriggerPos"][0].get<float>(), 40.75f);
     EXPECT_TRUE(particles[0]["texture"].is_null());
     EXPECT_EQ(particles[1]["texture"], "level/ambient-texture");
-    EXPECT_FLOAT_EQ(particles[1]["nextTriggerPos"][0].get<float>(), 40);  // the end on beat 40: x 120 - 16 beats back
+    EXPECT_FLOAT_EQ(particles[1]["nextTriggerPos"][0].get<float>(),
+                    40);  // the end on beat 40: x 120 - 16 beats back
 
     // The mover: one entry per moment of the event system, its own steps at theirs.
     const Json& lift = ObjectNamed(objects, "lift");
@@ -207,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
     Tools, BadShowTest,
     ::testing::Values(
         BadShow{"NoSlots", R"({"palettes": []})", "show.slots"},
-        BadShow{"PaletteMissesASlot", R"({"slots": {"a": "x/a", "b": "x/b"}, "palettes": [{"name": "p", "a": [1, 1, 1]}]})",
+        BadShow{"PaletteMissesASlot",
+                R"({"slots": {"a": "x/a", "b": "x/b"}, "palettes": [{"name": "p", "a": [1, 1, 1]}]})",
                 "show.palettes[0].b"},
         BadShow{"PaletteNamesAnUnknownSlot",
                 R"({"slots": {"a": "x/a"}, "palettes": [{"name": "p", "a": [1, 1, 1], "c": [1, 1, 1]}]})",
@@ -219,12 +225,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadShow{"UnknownPalette", "{" + kSlots + R"(, "paletteChanges": [{"at": [2], "palette": "day"}]})",
                 "show.paletteChanges[0].palette"},
         BadShow{"PulsesWithoutBeats", "{" + kSlots + R"(, "pulses": [{"at": [2]}]})", "show.pulses"},
-        BadShow{"ZonesTooClose", "{" + kSlots + R"(, "shakes": [{"at": [2, 1]}, {"at": [2, 1.25]}]})", "show.shakes"},
+        BadShow{"ZonesTooClose", "{" + kSlots + R"(, "shakes": [{"at": [2, 1]}, {"at": [2, 1.25]}]})",
+                "show.shakes"},
         BadShow{"OneTexture", "{" + kSlots + R"(, "textures": {"list": ["a/b"]}})", "show.textures.list"},
         BadShow{"PathOutsideContent", R"({"slots": {"a": "../a"}, "palettes": []})", "show.slots.a"},
-        BadShow{"FirstParticlesHaveAMoment", "{" + kSlots + R"(, "particles": [{"at": [2]}]})", "show.particles[0].at"},
-        BadShow{"StepDoesNothing",
-                "{" + kSlots + R"(, "movers": [{"beat": 1, "steps": [{"at": [2]}]}]})", "show.movers[0].steps[0].to"},
+        BadShow{"FirstParticlesHaveAMoment", "{" + kSlots + R"(, "particles": [{"at": [2]}]})",
+                "show.particles[0].at"},
+        BadShow{"StepDoesNothing", "{" + kSlots + R"(, "movers": [{"beat": 1, "steps": [{"at": [2]}]}]})",
+                "show.movers[0].steps[0].to"},
         BadShow{"UnknownField", "{" + kSlots + R"(, "flashes": []})", "show.flashes"}),
     [](const ::testing::TestParamInfo<BadShow>& info) { return std::string(info.param.name); });
 

@@ -32,7 +32,8 @@ class ShowReader {
 
     [[noreturn]] void Fail(const std::string& ptr, const std::string& field, const std::string& msg) const {
         int line = doc_.LineOf(ptr);
-        for (std::string p = ptr; line == 0 && !p.empty(); p = p.substr(0, p.rfind('/'))) line = doc_.LineOf(p);
+        for (std::string p = ptr; line == 0 && !p.empty(); p = p.substr(0, p.rfind('/')))
+            line = doc_.LineOf(p);
         throw LevelSourceError(file_, line, field, msg);
     }
     int Line(const std::string& ptr) const { return doc_.LineOf(ptr); }
@@ -51,18 +52,20 @@ class ShowReader {
             Fail(ptr, where + "." + key, "is missing");
         }
         const Json& v = obj[key];
-        if (!v.is_number() || !std::isfinite(v.get<double>())) Fail(ptr + "/" + key, where + "." + key, "must be a number");
+        if (!v.is_number() || !std::isfinite(v.get<double>()))
+            Fail(ptr + "/" + key, where + "." + key, "must be a number");
         float f = v.get<float>();
         if (f < lo || f > hi) {
             char buf[96];
-            std::snprintf(buf, sizeof buf, "must be from %g to %g", static_cast<double>(lo), static_cast<double>(hi));
+            std::snprintf(buf, sizeof buf, "must be from %g to %g", static_cast<double>(lo),
+                          static_cast<double>(hi));
             Fail(ptr + "/" + key, where + "." + key, buf);
         }
         return f;
     }
 
-    std::string Text(const Json& obj, const std::string& ptr, const std::string& key, const std::string& where,
-                     std::optional<std::string> fallback) const {
+    std::string Text(const Json& obj, const std::string& ptr, const std::string& key,
+                     const std::string& where, std::optional<std::string> fallback) const {
         if (!obj.contains(key)) {
             if (fallback) return *fallback;
             Fail(ptr, where + "." + key, "is missing");
@@ -71,16 +74,18 @@ class ShowReader {
         return obj[key].get<std::string>();
     }
 
-    std::string AssetPath(const Json& obj, const std::string& ptr, const std::string& key, const std::string& where,
-                          std::optional<std::string> fallback) const {
+    std::string AssetPath(const Json& obj, const std::string& ptr, const std::string& key,
+                          const std::string& where, std::optional<std::string> fallback) const {
         std::string s = Text(obj, ptr, key, where, fallback);
-        if (s.empty() || s[0] == '/' || s.find("..") != std::string::npos || s.find('\\') != std::string::npos)
+        if (s.empty() || s[0] == '/' || s.find("..") != std::string::npos ||
+            s.find('\\') != std::string::npos)
             Fail(ptr + "/" + key, where + "." + key, "must be an asset path inside content/assets");
         return s;
     }
 
     ShowColor ColorAt(const Json& v, const std::string& ptr, const std::string& field) const {
-        if (!v.is_array() || v.size() < 3 || v.size() > 4) Fail(ptr, field, "must be a colour [r, g, b] or [r, g, b, a]");
+        if (!v.is_array() || v.size() < 3 || v.size() > 4)
+            Fail(ptr, field, "must be a colour [r, g, b] or [r, g, b, a]");
         float c[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < v.size(); ++i) {
             if (!v[i].is_number()) Fail(ptr, field, "must be a colour [r, g, b] or [r, g, b, a]");
@@ -101,21 +106,25 @@ class ShowReader {
 
     /// [bar] or [bar, beat]: bar from 1, beat within the bar from 1 (fractions allowed).
     float Moment(const Json& v, const std::string& ptr, const std::string& field, int beatsPerBar) const {
-        if (!v.is_array() || v.empty() || v.size() > 2 || !v[0].is_number() || (v.size() == 2 && !v[1].is_number()))
+        if (!v.is_array() || v.empty() || v.size() > 2 || !v[0].is_number() ||
+            (v.size() == 2 && !v[1].is_number()))
             Fail(ptr, field, "must be [bar] or [bar, beat]");
         float bar = v[0].get<float>();
         float beat = v.size() == 2 ? v[1].get<float>() : 1.0f;
-        if (bar < 1 || std::floor(bar) != bar || bar > 10000) Fail(ptr, field, "bars are whole numbers from 1");
+        if (bar < 1 || std::floor(bar) != bar || bar > 10000)
+            Fail(ptr, field, "bars are whole numbers from 1");
         if (!(beat >= 1 && beat < beatsPerBar + 1))
-            Fail(ptr, field, "the beat lies within the bar: from 1 to below " + std::to_string(beatsPerBar + 1));
+            Fail(ptr, field,
+                 "the beat lies within the bar: from 1 to below " + std::to_string(beatsPerBar + 1));
         return (bar - 1) * static_cast<float>(beatsPerBar) + (beat - 1);
     }
 
-    int IndexOf(const std::vector<std::string>& names, const Json& v, const std::string& ptr, const std::string& field,
-                const char* what) const {
+    int IndexOf(const std::vector<std::string>& names, const Json& v, const std::string& ptr,
+                const std::string& field, const char* what) const {
         if (v.is_number_integer()) {
             int i = v.get<int>();
-            if (i < 0 || i >= static_cast<int>(names.size())) Fail(ptr, field, std::string("no ") + what + " with that index");
+            if (i < 0 || i >= static_cast<int>(names.size()))
+                Fail(ptr, field, std::string("no ") + what + " with that index");
             return i;
         }
         if (v.is_string()) {
@@ -141,9 +150,15 @@ double Num(float v) {
     return std::strtod(buf, nullptr);
 }
 
-Json ColorNum(const ShowColor& c) { return Json::array({Num(c.r), Num(c.g), Num(c.b), Num(c.a)}); }
-Json Vec2Json(float x, float y) { return Json::array({Num(x), Num(y)}); }
-Json Ref(int id, const char* component) { return Json{{"object", id}, {"component", component}}; }
+Json ColorNum(const ShowColor& c) {
+    return Json::array({Num(c.r), Num(c.g), Num(c.b), Num(c.a)});
+}
+Json Vec2Json(float x, float y) {
+    return Json::array({Num(x), Num(y)});
+}
+Json Ref(int id, const char* component) {
+    return Json{{"object", id}, {"component", component}};
+}
 
 }  // namespace
 
@@ -158,9 +173,9 @@ void ParseLevelShow(const LinedJson& doc, const std::string& file, LevelSource& 
     const Json& s = root["show"];
     const std::string sp = "/show";
     r.OnlyKnown(s, sp, "show",
-                {"slots", "palettes", "startPalette", "crossFade", "shapes", "beats", "pulses", "paletteChanges",
-                 "textures", "textureChanges", "shakes", "particles", "movers", "zoneWidth", "zoneHeight", "zoneY",
-                 "note"});
+                {"slots", "palettes", "startPalette", "crossFade", "shapes", "beats", "pulses",
+                 "paletteChanges", "textures", "textureChanges", "shakes", "particles", "movers", "zoneWidth",
+                 "zoneHeight", "zoneY", "note"});
     LevelShow& show = level.show;
     show.present = true;
     const int bpb = level.beatsPerBar;
@@ -185,18 +200,21 @@ void ParseLevelShow(const LinedJson& doc, const std::string& file, LevelSource& 
         ShowPalette palette;
         palette.name = r.Text(p, ptr, "name", where, std::nullopt);
         for (auto& [k, v] : p.items()) {
-            if (k != "name" && std::find(show.slotNames.begin(), show.slotNames.end(), k) == show.slotNames.end())
+            if (k != "name" &&
+                std::find(show.slotNames.begin(), show.slotNames.end(), k) == show.slotNames.end())
                 r.Fail(ptr + "/" + k, where + "." + k, "is not a slot of the show");
         }
         for (const std::string& slot : show.slotNames) {
-            if (!p.contains(slot)) r.Fail(ptr, where + "." + slot, "is missing: a palette colours every slot");
+            if (!p.contains(slot))
+                r.Fail(ptr, where + "." + slot, "is missing: a palette colours every slot");
             palette.colors.push_back(r.ColorAt(p[slot], ptr + "/" + slot, where + "." + slot));
         }
         paletteNames.push_back(palette.name);
         show.palettes.push_back(palette);
     }
     if (s.contains("startPalette"))
-        show.startPalette = r.IndexOf(paletteNames, s["startPalette"], sp + "/startPalette", "show.startPalette", "palette");
+        show.startPalette =
+            r.IndexOf(paletteNames, s["startPalette"], sp + "/startPalette", "show.startPalette", "palette");
     show.crossFade = r.Number(s, sp, "crossFade", "show", 0.5f, 0.05f, 10);
     show.zoneWidth = r.Number(s, sp, "zoneWidth", "show", 0.5f, 0.01f, 10);
     show.zoneHeight = r.Number(s, sp, "zoneHeight", "show", 30.0f, 1, 200);
@@ -204,10 +222,11 @@ void ParseLevelShow(const LinedJson& doc, const std::string& file, LevelSource& 
     const float travel = StepTravel(level);
     if (show.zoneWidth < travel) {
         char note[200];
-        std::snprintf(note, sizeof note,
-                      "show.zoneWidth %g is thinner than one physics step's travel at speed %g; widened to %g units",
-                      static_cast<double>(show.zoneWidth), static_cast<double>(level.speed),
-                      static_cast<double>(travel));
+        std::snprintf(
+            note, sizeof note,
+            "show.zoneWidth %g is thinner than one physics step's travel at speed %g; widened to %g units",
+            static_cast<double>(show.zoneWidth), static_cast<double>(level.speed),
+            static_cast<double>(travel));
         level.notes.push_back(note);
         show.zoneWidth = travel;
     }
@@ -274,10 +293,11 @@ void ParseLevelShow(const LinedJson& doc, const std::string& file, LevelSource& 
             const std::string where = "show.pulses[" + std::to_string(i) + "]";
             const Json& p = (*pulses)[i];
             r.OnlyKnown(p, ptr, where, {"at", "from", "to", "every", "skip", "shape", "note"});
-            int shape = p.contains("shape") ? r.IndexOf(show.shapeNames, p["shape"], ptr + "/shape", where + ".shape",
-                                                        "pulse shape")
+            int shape = p.contains("shape") ? r.IndexOf(show.shapeNames, p["shape"], ptr + "/shape",
+                                                        where + ".shape", "pulse shape")
                                             : 0;
-            if (p.contains("at") == p.contains("from")) r.Fail(ptr, where + ".at", "give either at or from and to");
+            if (p.contains("at") == p.contains("from"))
+                r.Fail(ptr, where + ".at", "give either at or from and to");
             if (p.contains("at")) {
                 show.pulses.push_back({{at(p, ptr, where), r.Line(ptr)}, shape});
                 continue;
@@ -289,14 +309,18 @@ void ParseLevelShow(const LinedJson& doc, const std::string& file, LevelSource& 
             float every = r.Number(p, ptr, "every", where, 1.0f, 0.25f, 64);
             std::vector<float> skip;
             if (p.contains("skip")) {
-                if (!p["skip"].is_array()) r.Fail(ptr + "/skip", where + ".skip", "must be a list of [bar, beat]");
+                if (!p["skip"].is_array())
+                    r.Fail(ptr + "/skip", where + ".skip", "must be a list of [bar, beat]");
                 for (size_t k = 0; k < p["skip"].size(); ++k)
-                    skip.push_back(r.Moment(p["skip"][k], ptr + "/skip/" + std::to_string(k), where + ".skip", bpb));
+                    skip.push_back(
+                        r.Moment(p["skip"][k], ptr + "/skip/" + std::to_string(k), where + ".skip", bpb));
             }
             for (int k = 0;; ++k) {
                 float beat = from + every * static_cast<float>(k);
                 if (beat >= to - 1e-4f) break;
-                if (std::any_of(skip.begin(), skip.end(), [&](float b) { return std::fabs(b - beat) < 1e-4f; })) continue;
+                if (std::any_of(skip.begin(), skip.end(),
+                                [&](float b) { return std::fabs(b - beat) < 1e-4f; }))
+                    continue;
                 show.pulses.push_back({{beat, r.Line(ptr)}, shape});
             }
         }
@@ -309,7 +333,8 @@ void ParseLevelShow(const LinedJson& doc, const std::string& file, LevelSource& 
             const Json& c = (*changes)[i];
             r.OnlyKnown(c, ptr, where, {"at", "palette", "note"});
             if (!c.contains("palette")) r.Fail(ptr, where + ".palette", "is missing");
-            int palette = r.IndexOf(paletteNames, c["palette"], ptr + "/palette", where + ".palette", "palette");
+            int palette =
+                r.IndexOf(paletteNames, c["palette"], ptr + "/palette", where + ".palette", "palette");
             show.paletteChanges.push_back({{at(c, ptr, where), r.Line(ptr)}, palette});
         }
     }
@@ -331,7 +356,8 @@ void ParseLevelShow(const LinedJson& doc, const std::string& file, LevelSource& 
         }
     }
     if (const Json* changes = list("textureChanges")) {
-        if (show.textures.empty()) r.Fail(sp + "/textureChanges", "show.textureChanges", "needs show.textures");
+        if (show.textures.empty())
+            r.Fail(sp + "/textureChanges", "show.textureChanges", "needs show.textures");
         std::vector<std::string> names;
         for (size_t i = 0; i < show.textures.size(); ++i) names.push_back(show.textures[i]);
         for (size_t i = 0; i < changes->size(); ++i) {
@@ -369,7 +395,8 @@ void ParseLevelShow(const LinedJson& doc, const std::string& file, LevelSource& 
             ShowParticles p;
             // The first record is in force from the level start; each later one from its moment.
             if (i == 0) {
-                if (c.contains("at")) r.Fail(ptr + "/at", where + ".at", "the first record holds from the start");
+                if (c.contains("at"))
+                    r.Fail(ptr + "/at", where + ".at", "the first record holds from the start");
             } else {
                 p.beat = at(c, ptr, where);
             }
@@ -377,7 +404,8 @@ void ParseLevelShow(const LinedJson& doc, const std::string& file, LevelSource& 
             if (c.contains("color")) p.color = r.ColorAt(c["color"], ptr + "/color", where + ".color");
             if (c.contains("texture")) p.texture = r.AssetPath(c, ptr, "texture", where, std::nullopt);
             if (c.contains("active")) {
-                if (!c["active"].is_boolean()) r.Fail(ptr + "/active", where + ".active", "must be true or false");
+                if (!c["active"].is_boolean())
+                    r.Fail(ptr + "/active", where + ".active", "must be true or false");
                 p.active = c["active"].get<bool>();
             }
             show.particles.push_back(p);
@@ -390,10 +418,12 @@ void ParseLevelShow(const LinedJson& doc, const std::string& file, LevelSource& 
             const std::string where = "show.movers[" + std::to_string(i) + "]";
             const Json& m = (*movers)[i];
             r.OnlyKnown(m, ptr, where,
-                        {"name", "x", "beat", "dx", "y", "width", "height", "animationTime", "acceleration", "steps", "note"});
+                        {"name", "x", "beat", "dx", "y", "width", "height", "animationTime", "acceleration",
+                         "steps", "note"});
             ShowMover mover;
             mover.name = r.Text(m, ptr, "name", where, "mover-" + std::to_string(i + 1));
-            if (m.contains("x") == m.contains("beat")) r.Fail(ptr, where + ".x", "give exactly one of x or beat");
+            if (m.contains("x") == m.contains("beat"))
+                r.Fail(ptr, where + ".x", "give exactly one of x or beat");
             float dx = r.Number(m, ptr, "dx", where, 0.0f, -1e5f, 1e5f);
             if (m.contains("x")) {
                 mover.x = r.Number(m, ptr, "x", where, std::nullopt, -1e6f, 1e6f) + dx;
@@ -417,8 +447,10 @@ void ParseLevelShow(const LinedJson& doc, const std::string& file, LevelSource& 
                 step.beat = at(st, kptr, kwhere);
                 step.line = r.Line(kptr);
                 if (st.contains("to")) step.to = r.Pair(st["to"], kptr + "/to", kwhere + ".to", -1000, 1000);
-                if (st.contains("size")) step.size = r.Pair(st["size"], kptr + "/size", kwhere + ".size", 0.05f, 200);
-                if (!step.to && !step.size) r.Fail(kptr, kwhere + ".to", "a step moves (to) or resizes (size) the block");
+                if (st.contains("size"))
+                    step.size = r.Pair(st["size"], kptr + "/size", kwhere + ".size", 0.05f, 200);
+                if (!step.to && !step.size)
+                    r.Fail(kptr, kwhere + ".to", "a step moves (to) or resizes (size) the block");
                 mover.steps.push_back(step);
             }
             show.movers.push_back(mover);
@@ -434,7 +466,8 @@ void ParseLevelShow(const LinedJson& doc, const std::string& file, LevelSource& 
             float apart = (beats[i] - beats[i - 1]) * level.UnitsPerBeat();
             if (apart < gap - 1e-4f) {
                 char msg[200];
-                std::snprintf(msg, sizeof msg, "two %s %g beats apart: zones need %g units between them (%g given)", what,
+                std::snprintf(msg, sizeof msg,
+                              "two %s %g beats apart: zones need %g units between them (%g given)", what,
                               static_cast<double>(beats[i] - beats[i - 1]), static_cast<double>(gap),
                               static_cast<double>(apart));
                 throw LevelSourceError(file, line, std::string("show.") + what, msg);
@@ -447,12 +480,17 @@ void ParseLevelShow(const LinedJson& doc, const std::string& file, LevelSource& 
         return out;
     };
     auto firstLine = [&](const char* key) { return r.Line(sp + "/" + key); };
-    std::stable_sort(show.pulses.begin(), show.pulses.end(), [](auto& a, auto& b) { return a.beat < b.beat; });
-    std::stable_sort(show.paletteChanges.begin(), show.paletteChanges.end(), [](auto& a, auto& b) { return a.beat < b.beat; });
-    std::stable_sort(show.textureChanges.begin(), show.textureChanges.end(), [](auto& a, auto& b) { return a.beat < b.beat; });
-    std::stable_sort(show.shakes.begin(), show.shakes.end(), [](auto& a, auto& b) { return a.beat < b.beat; });
+    std::stable_sort(show.pulses.begin(), show.pulses.end(),
+                     [](auto& a, auto& b) { return a.beat < b.beat; });
+    std::stable_sort(show.paletteChanges.begin(), show.paletteChanges.end(),
+                     [](auto& a, auto& b) { return a.beat < b.beat; });
+    std::stable_sort(show.textureChanges.begin(), show.textureChanges.end(),
+                     [](auto& a, auto& b) { return a.beat < b.beat; });
+    std::stable_sort(show.shakes.begin(), show.shakes.end(),
+                     [](auto& a, auto& b) { return a.beat < b.beat; });
     if (show.particles.size() > 1)
-        std::stable_sort(show.particles.begin() + 1, show.particles.end(), [](auto& a, auto& b) { return a.beat < b.beat; });
+        std::stable_sort(show.particles.begin() + 1, show.particles.end(),
+                         [](auto& a, auto& b) { return a.beat < b.beat; });
     checkSpacing(beatsOf(show.pulses), "pulses", firstLine("pulses"));
     checkSpacing(beatsOf(show.paletteChanges), "paletteChanges", firstLine("paletteChanges"));
     checkSpacing(beatsOf(show.textureChanges), "textureChanges", firstLine("textureChanges"));
@@ -483,8 +521,9 @@ void AppendShowObjects(const LevelSource& level, Json& objects) {
         o["name"] = name;
         o["layer"] = kZonesLayer;
         o["transform"] = Json{{"position", Json::array({Num(x), Num(show.zoneY), 0})}};
-        Json box = Json{{"type", "BoxCollider"},
-                        {"fields", Json{{"isTrigger", true}, {"movable", true}, {"size", Vec2Json(w, show.zoneHeight)}}}};
+        Json box = Json{
+            {"type", "BoxCollider"},
+            {"fields", Json{{"isTrigger", true}, {"movable", true}, {"size", Vec2Json(w, show.zoneHeight)}}}};
         o["components"] = Json::array({box});
         return o;
     };
@@ -507,8 +546,8 @@ void AppendShowObjects(const LevelSource& level, Json& objects) {
             }
             Json slots = Json::array();
             for (const std::string& slot : b.slots) {
-                size_t i = static_cast<size_t>(
-                    std::find(show.slotNames.begin(), show.slotNames.end(), slot) - show.slotNames.begin());
+                size_t i = static_cast<size_t>(std::find(show.slotNames.begin(), show.slotNames.end(), slot) -
+                                               show.slotNames.begin());
                 slots.push_back(show.slotRecords[i]);
             }
             beats.push_back(Json{{"name", b.name}, {"beatDatas", datas}, {"musicColorDatas", slots}});
@@ -518,8 +557,9 @@ void AppendShowObjects(const LevelSource& level, Json& objects) {
         for (size_t i = 0; i < show.slotNames.size(); ++i) {
             Json colors = Json::array();
             for (const ShowPalette& p : show.palettes) colors.push_back(ColorNum(p.colors[i]));
-            palettes.push_back(
-                Json{{"name", show.slotNames[i]}, {"colors", colors}, {"musicColorDatas", Json::array({show.slotRecords[i]})}});
+            palettes.push_back(Json{{"name", show.slotNames[i]},
+                                    {"colors", colors},
+                                    {"musicColorDatas", Json::array({show.slotRecords[i]})}});
         }
         data["lerpColorDatas"] = palettes;
         Json textures = Json::array();
@@ -540,7 +580,8 @@ void AppendShowObjects(const LevelSource& level, Json& objects) {
         data["lerpColorTime"] = Num(show.crossFade);
         Json positions = Json::array();
         for (const ShowPulse& p : show.pulses)
-            positions.push_back(Json{{"position", Vec2Json(zoneX(p.beat), show.zoneY)}, {"size", zoneSize},
+            positions.push_back(Json{{"position", Vec2Json(zoneX(p.beat), show.zoneY)},
+                                     {"size", zoneSize},
                                      {"beatDataIndex", p.shape}});
         Json o = zoneObject(kBeatsId, "Beats", show.pulses.empty() ? 0 : zoneX(show.pulses[0].beat));
         o["components"].push_back(Json{{"type", "BeatTrigger"},
@@ -594,9 +635,9 @@ void AppendShowObjects(const LevelSource& level, Json& objects) {
                                    {"duration", Num(c.duration)},
                                    {"triggerPosition", Vec2Json(zoneX(c.beat), show.zoneY)}});
         Json o = zoneObject(kShakesId, "CameraShakes", zoneX(show.shakes[0].beat));
-        o["components"].push_back(Json{{"type", "CameraShakeTrigger"},
-                                       {"fields", Json{{"cameraFollow", Ref(2, "CameraFollow")},
-                                                       {"cameraShakeDatas", records}}}});
+        o["components"].push_back(
+            Json{{"type", "CameraShakeTrigger"},
+                 {"fields", Json{{"cameraFollow", Ref(2, "CameraFollow")}, {"cameraShakeDatas", records}}}});
         objects.push_back(o);
     }
 
@@ -613,10 +654,11 @@ void AppendShowObjects(const LevelSource& level, Json& objects) {
             records.push_back(rec);
         }
         Json o = zoneObject(kParticlesId, "ParticleChanges", endX);
-        o["components"].push_back(Json{{"type", "ParticlesController"},
-                                       {"fields", Json{{"particles", Ref(show.particleEmitter, "ParticleEmitter")},
-                                                       {"material", show.particleMaterial},
-                                                       {"particlesDatas", records}}}});
+        o["components"].push_back(
+            Json{{"type", "ParticlesController"},
+                 {"fields", Json{{"particles", Ref(show.particleEmitter, "ParticleEmitter")},
+                                 {"material", show.particleMaterial},
+                                 {"particlesDatas", records}}}});
         objects.push_back(o);
     }
 
@@ -666,10 +708,11 @@ void AppendShowObjects(const LevelSource& level, Json& objects) {
                                   {"scale", Json::array({Num(m.width), Num(m.height), 1})}};
             Json comps = Json::array();
             comps.push_back(Json{{"type", "SpriteDisplay"},
-                                 {"fields", Json{{"sprite", "level/block"},
+                                 {"fields", Json{{"sprite", "level/block-tinted"},
                                                  {"material", "level/block-material"},
                                                  {"sortingLayer", "Objects"}}}});
-            comps.push_back(Json{{"type", "BoxCollider"}, {"fields", Json{{"size", Vec2Json(1, 1)}, {"movable", true}}}});
+            comps.push_back(
+                Json{{"type", "BoxCollider"}, {"fields", Json{{"size", Vec2Json(1, 1)}, {"movable", true}}}});
             if (moves)
                 comps.push_back(Json{{"type", "BlockMove"},
                                      {"fields", Json{{"animationTime", Num(m.animationTime)},
@@ -685,7 +728,8 @@ void AppendShowObjects(const LevelSource& level, Json& objects) {
             ++id;
         }
         Json o = zoneObject(kEventsId, "BlockEvents", zoneX(moments[0]));
-        o["components"].push_back(Json{{"type", "EventObjectSystem"}, {"fields", Json{{"eventDatas", events}}}});
+        o["components"].push_back(
+            Json{{"type", "EventObjectSystem"}, {"fields", Json{{"eventDatas", events}}}});
         objects.push_back(o);
     }
 }

@@ -263,8 +263,8 @@ def toggle(name, anchor, pos, dir_value):
                 {"type": "DrawnPicture", "fields": {"picture": "check", "size": 96}}]}]}
 
 
-def group(name, anchor, pos, size, children, images=None, active=True, oid=None):
-    o = {"id": oid or new_id(), "name": name, "components": [rect(anchor, pos, size), *(images or [])],
+def group(name, anchor, pos, size, children, images=None, active=True, oid=None, pivot=(0.5, 0.5)):
+    o = {"id": oid or new_id(), "name": name, "components": [rect(anchor, pos, size, pivot=pivot), *(images or [])],
          "children": children}
     if not active:
         o["active"] = False
@@ -328,7 +328,7 @@ x_pos = text_field("X", (0, 1), (200, -140), (220, 70), [call("EndSetPosition")]
 y_pos = text_field("Y", (0, 1), (200, -230), (220, 70), [call("EndSetPosition")])
 x_scale = text_field("Scale X", (0, 1), (200, -400), (220, 70), [call("EndSetScale")])
 y_scale = text_field("Scale Y", (0, 1), (200, -490), (220, 70), [call("EndSetScale")])
-position_page = group("Position page", (0.5, 1), (0, -120), (520, 580), [
+position_page = group("Position page", (0.5, 1), (0, -110), (520, 600), pivot=(0.5, 1), children=[
     label("Position", (300, 50), (0, 1), (160, -60), 32, bold=True, tr=("Позиция", "Position")),
     label("X", (60, 50), (0, 1), (50, -140), 32), x_pos,
     label("Y", (60, 50), (0, 1), (50, -230), 32), y_pos,
@@ -341,7 +341,7 @@ position_page = group("Position page", (0.5, 1), (0, -120), (520, 580), [
     label("Y", (60, 50), (0, 1), (50, -490), 32), y_scale,
 ])
 z_rot = text_field("Angle", (0, 1), (260, -140), (260, 70), [call("EndSetRotation")], [call("SetRotation")])
-rotation_page = group("Rotation page", (0.5, 1), (0, -120), (520, 580), [
+rotation_page = group("Rotation page", (0.5, 1), (0, -110), (520, 600), pivot=(0.5, 1), children=[
     label("Angle", (300, 50), (0, 1), (160, -60), 32, bold=True, tr=("Угол", "Winkel")), z_rot,
     button("Turn -90", "-90°", (0, 1), (90, -260), (140, 80), [call("RotateRedactObject", -90.0)], colour="#3f4aa8"),
     button("Turn -15", "-15°", (0, 1), (240, -260), (140, 80), [call("RotateRedactObject", -15.0)], colour="#3f4aa8"),
@@ -360,7 +360,7 @@ for i, (ch, op, colour) in enumerate([("R", "BlockSetRed", "#ff4f6a"), ("G", "Bl
     sl = slider(ch + " slider", (0, 1), (340, -150 - 100 * i), (300, 34), op, colour)
     channel_labels[ch], channel_sliders[ch] = lab["id"], sl["id"]
     colour_children += [lab, sl]
-colour_page = group("Colour page", (0.5, 1), (0, -120), (520, 580), colour_children, active=False)
+colour_page = group("Colour page", (0.5, 1), (0, -110), (520, 600), colour_children, active=False, pivot=(0.5, 1))
 toggles = {}
 border_children = [label("Border", (300, 50), (0, 1), (160, -60), 32, bold=True, tr=("Граница", "Rand"))]
 for i, (side, tr) in enumerate([("Top", ("Сверху", "Oben")), ("Left", ("Слева", "Links")),
@@ -368,7 +368,7 @@ for i, (side, tr) in enumerate([("Top", ("Сверху", "Oben")), ("Left", ("С
     t = toggle(side + " border", (0, 1), (90, -150 - 100 * i), i)
     toggles[side] = t["id"]
     border_children += [t, label(side, (260, 50), (0, 1), (280, -150 - 100 * i), 32, align="MiddleLeft", tr=tr)]
-border_page = group("Border page", (0.5, 1), (0, -120), (520, 580), border_children, active=False)
+border_page = group("Border page", (0.5, 1), (0, -110), (520, 600), border_children, active=False, pivot=(0.5, 1))
 
 page_buttons = []
 for i, (name, tr) in enumerate([("Place", ("Место", "Ort")), ("Turn", ("Поворот", "Drehen")),
@@ -391,6 +391,16 @@ hint = label("Pick a piece, then tap the grid. Arrows pan, wheel zooms, Ctrl+Z /
                  "Teil wählen, dann aufs Raster tippen. Pfeile verschieben, Mausrad zoomt, Strg+Z / Strg+Y "
                  "rückgängig und wiederholen."), name="Hint")
 
+def find_in(o, name):
+    if o.get("name") == name:
+        return o["id"]
+    for ch in o.get("children", []):
+        r = find_in(ch, name)
+        if r:
+            return r
+    return None
+
+
 recovery_id = new_id()
 recovery = group("Recovery", (0.5, 0.5), (0, 0), (900, 360), [
     label("Recover the level you were editing?", (820, 60), (0.5, 1), (0, -80), 38, bold=True,
@@ -404,13 +414,18 @@ recovery = group("Recovery", (0.5, 0.5), (0, 0), (900, 360), [
            [call("DiscardRecovery", target=SESSION, component="EditorSession")], colour="#ff4f6a",
            tr=("Удалить", "Verwerfen"), font=32),
 ], images=panel_image("#121844f8", 28, 3), active=False, oid=recovery_id)
+# Escape on the question keeps the work.
+recovery["components"].append({"type": "BackAction", "fields": {"button": {"object": find_in(recovery, "Recover"),
+                                                                           "component": "Button"}, "priority": 1}})
 
 canvas_id = 2
 canvas = {"id": canvas_id, "name": "Canvas", "components": [
     rect(),
     {"type": "Canvas", "fields": {"renderMode": "ScreenSpaceOverlay", "uiScaleMode": "ScaleWithScreenSize",
                                   "referenceResolution": [1920, 1080], "screenMatchMode": "Expand"}},
-    {"type": "Translator", "fields": {"textForTranslate": translations}}],
+    {"type": "Translator", "fields": {"textForTranslate": translations}},
+    {"type": "BackAction", "fields": {"onBack": [call("Back", target=SESSION, component="EditorSession")]}},
+    {"type": "ArrowKeysToScene"}],
     "children": [top, palette, joystick, window, hint, recovery]}
 
 
