@@ -40,7 +40,12 @@ struct Watched {
     std::string failure;       // the first thing that went wrong, kept short
 };
 
-class TimeLineLevel : public ::testing::TestWithParam<bool> {
+struct LevelCase {
+    const char* level;
+    bool withPause;
+};
+
+class TimeLineLevel : public ::testing::TestWithParam<LevelCase> {
   protected:
     void SetUp() override {
         ResetProcess();
@@ -64,10 +69,11 @@ class TimeLineLevel : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(TimeLineLevel, EveryObjectIsOnWhenReachedAndOffTwentyUnitsAfter) {
-    const bool withPause = GetParam();
+    const bool withPause = GetParam().withPause;
+    const std::string level = GetParam().level;
     std::vector<TapEvent> taps;
     std::string error;
-    const std::string script = std::string(CADENCE_SOURCE_DIR) + "/content/levels/Level1.taps";
+    const std::string script = std::string(CADENCE_SOURCE_DIR) + "/content/levels/" + level + ".taps";
     ASSERT_TRUE(ParseTapScript(ReadFile(script), script, taps, error)) << error;
     LevelRun run;
     run.SetTaps(taps);
@@ -76,7 +82,7 @@ TEST_P(TimeLineLevel, EveryObjectIsOnWhenReachedAndOffTwentyUnitsAfter) {
         run.SetPauseAt(30.0);
         ASSERT_TRUE(run.SetKeys({{32.5, "Escape"}}, error)) << error;
     }
-    ASSERT_TRUE(run.Start("Level1", error)) << error;
+    ASSERT_TRUE(run.Start(level, error)) << error;
 
     std::vector<Watched> objects;
     for (const auto& o : Engine::Current().objects()) {
@@ -94,10 +100,10 @@ TEST_P(TimeLineLevel, EveryObjectIsOnWhenReachedAndOffTwentyUnitsAfter) {
             objects.push_back(w);
         }
     }
-    ASSERT_GT(objects.size(), 50u) << "the first level's pieces are switched by the time line";
+    ASSERT_GT(objects.size(), 20u) << "the level's pieces are switched by the time line";
+    // Levels with decoration stream it in chunks.
     Ref<Chunks_Controller> chunks(Engine::Current().FindObjectOfType<Chunks_Controller>(true));
-    ASSERT_TRUE(chunks) << "the first level streams its decoration";
-    const int switchPoints = static_cast<int>(chunks->chunksStates.size());
+    const int switchPoints = chunks ? static_cast<int>(chunks->chunksStates.size()) : 0;
     for (const Watched& w : objects) EXPECT_FALSE(w.wasOn) << w.name << " starts inactive";
 
     double run_ = 0;
@@ -123,7 +129,8 @@ TEST_P(TimeLineLevel, EveryObjectIsOnWhenReachedAndOffTwentyUnitsAfter) {
                 // there; a frame's travel is allowed for the frame it finished in.
                 const float gap = w.minX - (x + 0.5f);
                 if (run_ > 12 && gap < 6 - 0.2f && w.failure.empty())
-                    w.failure = "whole only " + std::to_string(gap) + " units ahead, at x=" + std::to_string(x);
+                    w.failure =
+                        "whole only " + std::to_string(gap) + " units ahead, at x=" + std::to_string(x);
             }
             if (reached) {
                 w.everReached = true;
@@ -153,12 +160,17 @@ TEST_P(TimeLineLevel, EveryObjectIsOnWhenReachedAndOffTwentyUnitsAfter) {
             EXPECT_EQ(w.switchedOn, 1) << w.name;
         }
     }
-    EXPECT_GT(reachedCount, 50);
+    EXPECT_GT(reachedCount, 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(App, TimeLineLevel, ::testing::Values(false, true), [](const auto& info) {
-    return info.param ? std::string("WithAPause") : std::string("Straight");
-});
+// Every shipped level with a recorded solution; the first one also with a pause.
+INSTANTIATE_TEST_SUITE_P(App, TimeLineLevel,
+                         ::testing::Values(LevelCase{"Level1", false}, LevelCase{"Level1", true},
+                                           LevelCase{"Level4", false}),
+                         [](const auto& info) {
+                             return std::string(info.param.level) +
+                                    (info.param.withPause ? "WithAPause" : "");
+                         });
 
 }  // namespace
 }  // namespace cadence::app
