@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
 #include "platform/physics/physics.h"
+#include "platform/services/ads.h"
 
 namespace cadence::app {
 
@@ -194,6 +196,9 @@ struct BaseRun {
         for (size_t first = 0; first < candidates.size(); first += static_cast<size_t>(jobs)) {
             std::vector<std::unique_ptr<Child>> batch;
             for (size_t i = first; i < std::min(candidates.size(), first + static_cast<size_t>(jobs)); ++i) {
+                // The ad stand-in's worker thread must hold no lock when the process is copied:
+                // a copy of a held lock would never be released in the child.
+                ads::WaitForPendingLoads(std::chrono::milliseconds(2000));
                 batch.push_back(std::make_unique<Child>([this, &candidates, i] {
                     run.SetTapsAhead(TapEvents(candidates[i].first));
                     run.PlayToEnd(candidates[i].second);
