@@ -90,7 +90,8 @@ TEST_P(AppearLook, ARowOfPiecesAppearing) {
         ASSERT_TRUE(o);
         const float size = 1.4f;
         o->transform().SetPosition({-5.6f + 2.8f * static_cast<float>(i), size * 0.5f, 0});
-        o->transform().SetLocalScale(GetParam().startsSmall ? Vec3{size * 0.1f, size * 0.1f, 1} : Vec3{size, size, 1});
+        o->transform().SetLocalScale(GetParam().startsSmall ? Vec3{size * 0.1f, size * 0.1f, 1}
+                                                            : Vec3{size, size, 1});
         if (auto* grow = dynamic_cast<ScaleObjectAnimator*>(animator)) grow->endScale = size;
         o->SetActive(false);
         auto* editable = o->GetComponent<EditableObject>();
@@ -111,45 +112,57 @@ TEST_P(AppearLook, ARowOfPiecesAppearing) {
     const Vec3 donePlace = row[0]->transform().position(), begunPlace = row[4]->transform().position();
     const Vec3 doneSize = row[0]->transform().localScale(), begunSize = row[4]->transform().localScale();
     const bool differs = std::fabs(done.a - begun.a) > 0.3f || std::fabs(done.r - begun.r) > 0.3f ||
-                         std::fabs(donePlace.y - begunPlace.y) > 1 || std::fabs(doneSize.x - begunSize.x) > 0.5f;
+                         std::fabs(donePlace.y - begunPlace.y) > 1 ||
+                         std::fabs(doneSize.x - begunSize.x) > 0.5f;
     EXPECT_TRUE(differs) << "the row shows the animation's progress";
 
     Bitmap shot;
     std::string error;
     ASSERT_TRUE(RenderScene(1280, 720, shot, error)) << error;
     if (const char* dir = std::getenv("CADENCE_SCREENSHOTS")) {
-        EXPECT_TRUE(WritePng(shot, fs::path(dir) / (std::string("timeline-appear-") + GetParam().name + ".png"), error))
+        EXPECT_TRUE(WritePng(
+            shot, fs::path(dir) / (std::string("timeline-appear-") + GetParam().name + ".png"), error))
             << error;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    App, AppearLook,
-    ::testing::Values(
-        LookCase{"fade", "level/spike",
-                 [](SceneObject& o) -> EditableObjectAnimator* { return o.AddComponent<AlphaObjectAnimator>(); }, false},
-        LookCase{"colour", "level/jump-pad",
-                 [](SceneObject& o) -> EditableObjectAnimator* {
-                     auto* a = o.AddComponent<ColorObjectAnimator>();
-                     a->startColor = kAccent;
-                     return a;
-                 },
-                 false},
-        LookCase{"slide", "level/block",
-                 [](SceneObject& o) -> EditableObjectAnimator* { return o.AddComponent<MoveObjectAnimator>(); }, false},
-        LookCase{"grow", "level/spike",
-                 [](SceneObject& o) -> EditableObjectAnimator* { return o.AddComponent<ScaleObjectAnimator>(); }, true},
-        LookCase{"fadeSlide", "level/block",
-                 [](SceneObject& o) -> EditableObjectAnimator* { return o.AddComponent<AlphaAndMoveObjectAnimator>(); },
-                 false},
-        LookCase{"colourSlide", "level/jump-orb",
-                 [](SceneObject& o) -> EditableObjectAnimator* {
-                     auto* a = o.AddComponent<ColorAndMoveObjectAnimator>();
-                     a->startColor = kAccent;
-                     return a;
-                 },
-                 false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(App, AppearLook,
+                         ::testing::Values(LookCase{"fade", "level/spike",
+                                                    [](SceneObject& o) -> EditableObjectAnimator* {
+                                                        return o.AddComponent<AlphaObjectAnimator>();
+                                                    },
+                                                    false},
+                                           LookCase{"colour", "level/jump-pad",
+                                                    [](SceneObject& o) -> EditableObjectAnimator* {
+                                                        auto* a = o.AddComponent<ColorObjectAnimator>();
+                                                        a->startColor = kAccent;
+                                                        return a;
+                                                    },
+                                                    false},
+                                           LookCase{"slide", "level/block",
+                                                    [](SceneObject& o) -> EditableObjectAnimator* {
+                                                        return o.AddComponent<MoveObjectAnimator>();
+                                                    },
+                                                    false},
+                                           LookCase{"grow", "level/spike",
+                                                    [](SceneObject& o) -> EditableObjectAnimator* {
+                                                        return o.AddComponent<ScaleObjectAnimator>();
+                                                    },
+                                                    true},
+                                           LookCase{"fadeSlide", "level/block",
+                                                    [](SceneObject& o) -> EditableObjectAnimator* {
+                                                        return o.AddComponent<AlphaAndMoveObjectAnimator>();
+                                                    },
+                                                    false},
+                                           LookCase{"colourSlide", "level/jump-orb",
+                                                    [](SceneObject& o) -> EditableObjectAnimator* {
+                                                        auto* a =
+                                                            o.AddComponent<ColorAndMoveObjectAnimator>();
+                                                        a->startColor = kAccent;
+                                                        return a;
+                                                    },
+                                                    false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace cadence::app

@@ -182,7 +182,8 @@ TEST(LevelScene, PiecesBecomeTemplateInstancesAtTheirPlaces) {
                  "jumpOrb": {"template": "o"}, "gravityPadUp": {"template": "u"}, "gravityPadDown": {"template": "d"},
                  "gravityOrb": {"template": "g"}, "directionOrb": {"template": "m"}, "end": {"template": "e"},
                  "toRun": {"template": "r"}, "toFly": {"template": "f"}, "toSpider": {"template": "w"},
-                 "toRotator": {"template": "t"}}})",
+                 "toRotator": {"template": "t"}, "rotatorLeft": {"template": "rl"},
+                 "rotatorRight": {"template": "rr"}, "hookBody": {"template": "hb"}, "hookTile": {"template": "ht"}}})",
                                  "kit.json");
     auto scene = BuildLevelScene(src, kit);
     // Pieces sit inside the time line's segments: gather every object, children included.

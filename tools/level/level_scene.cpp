@@ -121,7 +121,7 @@ Json BuildLevelScene(const LevelSource& level, const LevelKit& kit) {
         inst["name"] = std::string(info.name) + "-" + std::to_string(++count[static_cast<int>(p.kind)]);
         Json tr = Json::object();
         float x = p.x, y = p.y;
-        if (p.kind == PieceKind::Block) {
+        if (IsSized(p.kind)) {
             // Blocks are authored by their lower-left corner and size; the template is a unit
             // block centred on its origin.
             x += p.width * 0.5f;
