@@ -10,7 +10,8 @@ Image DecoChevron(int sizePx, Color color) {
     detail::CheckSize(sizePx, "DecoChevron");
     Canvas c(sizePx, sizePx, static_cast<float>(sizePx));
     const Vec2 m{0.5f, 0.5f};
-    c.Fill(Shape::Circle(m, 0.5f), Paint::Radial(m, 0.5f, color.WithAlpha(color.a * 0.25f), color.WithAlpha(0)));
+    c.Fill(Shape::Circle(m, 0.5f),
+           Paint::Radial(m, 0.5f, color.WithAlpha(color.a * 0.25f), color.WithAlpha(0)));
     const float w = std::max(0.11f, c.Px(2.0f));
     for (float dx : {0.0f, 0.3f}) {
         c.Fill(Shape::Polyline({{0.16f + dx, 0.2f}, {0.46f + dx, 0.5f}, {0.16f + dx, 0.8f}}, w),
@@ -36,8 +37,10 @@ void RegisterDecorationPictures() {
         const cadence::Color c = s.Get<cadence::Color>("color", cadence::Color::White());
         return Color{c.r, c.g, c.b, c.a};
     };
-    RegisterPictureArt("DecoChevron", [tint](const AssetSource& s, int size) { return DecoChevron(size, tint(s)); });
-    RegisterPictureArt("DecoStar", [tint](const AssetSource& s, int size) { return DecoStar(size, tint(s)); });
+    RegisterPictureArt("DecoChevron",
+                       [tint](const AssetSource& s, int size) { return DecoChevron(size, tint(s)); });
+    RegisterPictureArt("DecoStar",
+                       [tint](const AssetSource& s, int size) { return DecoStar(size, tint(s)); });
 }
 
 }  // namespace cadence::art

@@ -74,6 +74,10 @@ void RegisterGamePictures() {
                                              {"Rotator", PortalKind::Rotator}}),
                       size);
     });
+    RegisterPictureArt("RotatorSign", [](const AssetSource& s, int size) {
+        return RotatorSign(KindNamed<bool>(s, "kind", {{"Left", true}, {"Right", false}}), size);
+    });
+    RegisterPictureArt("HookTile", [](const AssetSource&, int size) { return HookTile(size); });
     RegisterPictureArt("BlockTile",
                        [](const AssetSource& s, int size) { return BlockTile(size, PaletteNamed(s)); });
     RegisterPictureArt("BlockBorder", [](const AssetSource& s, int size) {

@@ -81,9 +81,20 @@ Image Orb(OrbKind kind, int sizePx);
 
 /// Portal kinds, numbered as the movement modes.
 enum class PortalKind { Run = 0, Fly = 1, Spider = 2, Rotator = 3 };
-/// Portal: 1 block wide, 2.5 tall (height rounded), a framed oval with the mode's symbol.
+/// Portal: 1 block wide, 2.5 tall (height rounded), a framed gate with the mode's symbol; each
+/// mode's gate has its own outline (run a rounded box, fly an oval, spider a hexagon, rotator an
+/// octagon).
 Image Portal(PortalKind kind, int sizePx);
 int PortalHeightPx(int sizePx);
+
+// ---- spider and rotator pieces ----
+
+/// Rotator zone sign: 1 x 1 blocks, a diamond with a quarter-turn arrow: counter-clockwise and teal
+/// for the left turn, clockwise and amber for the right turn.
+Image RotatorSign(bool turnLeft, int sizePx);
+/// Hook surface tile: 1 x 1 blocks, a violet plate with a bright rim and a ring eyelet in the
+/// middle (the spider's colour); tiles in rows and columns.
+Image HookTile(int sizePx);
 
 // ---- blocks and ground ----
 

@@ -210,6 +210,22 @@ void ApplyBooking(const Booking& booking) {
     for (const BookedFile& f : booking.files) WriteBytes(PlainPath(f.name), f.content);
 }
 
+// Writes the booking whole first: a kill before it lands books nothing, a kill after it is
+// replayed at the next access. Then the files, then the booking goes.
+void BookWhole(const Booking& booking) {
+    const std::filesystem::path bookingPath = FilePath(kBookingFileName);
+    bool booked = !HeldInMemory(bookingPath);
+    if (booked) Write(bookingPath, booking);
+    ApplyBooking(booking);
+    if (booked) {
+        try {
+            RemoveFileDurably(bookingPath);
+        } catch (const IoError& error) {
+            throw GameDataError(Kind::Io, bookingPath, error.what());
+        }
+    }
+}
+
 void ReplayBooking() {
     const std::filesystem::path path = PlainPath(kBookingFileName);
     std::shared_ptr<Booking> booking = ReadStore<Booking>(path, false);
@@ -346,13 +362,39 @@ void GameLoader::SavePlayerData() {
 
 std::shared_ptr<SkinArray> GameLoader::LoadSkinData() {
     auto read = ReadCreating<SkinArray>(skinPackFileName);
+    if ((!read || read->skins.empty()) && !skinArray) {
+        // The skins a player bought must outlive a damaged skin file: its copy, written beside it
+        // at every save, rebuilds it (at start-up: a cached record is the newer one).
+        const std::filesystem::path copyPath = FilePath(skinCopyFileName);
+        auto copy = ReadStore<SkinArray>(copyPath, false);
+        if (copy && !copy->skins.empty()) {
+            const std::filesystem::path path = FilePath(skinPackFileName);
+            Write(path, *copy);
+            Log::Info("Skin lists taken from their copy " + skinCopyFileName);
+            read = std::move(copy);
+        }
+    }
     if (read && !read->skins.empty()) skinArray = std::move(read);
     return skinArray;
 }
 
 void GameLoader::SaveSkinData(std::shared_ptr<SkinArray> saveData) {
     skinArray = std::move(saveData);
-    Write(FilePath(skinPackFileName), Present(skinArray, "SaveSkinData"));
+    const SkinArray& record = Present(skinArray, "SaveSkinData");
+    Write(FilePath(skinPackFileName), record);
+    Write(FilePath(skinCopyFileName), record);
+}
+
+void GameLoader::SavePurchase(std::shared_ptr<SkinArray> skins, std::shared_ptr<PlayerData> player) {
+    const SkinArray& s = Present(skins, "SavePurchase");
+    const PlayerData& p = Present(player, "SavePurchase");
+    skinArray = std::move(skins);
+    playerData = std::move(player);
+    Booking booking;
+    booking.files.push_back({skinPackFileName, Encoded(FilePath(skinPackFileName), s)});
+    booking.files.push_back({skinCopyFileName, Encoded(FilePath(skinCopyFileName), s)});
+    booking.files.push_back({playerDataFileName, Encoded(FilePath(playerDataFileName), p)});
+    BookWhole(booking);
 }
 
 void GameLoader::SetupSkins(const SkinPack* skinPack) {
@@ -507,18 +549,7 @@ void GameLoader::SaveCompletion(std::shared_ptr<PlayerData> player, std::shared_
     Booking booking;
     booking.files.push_back({playerDataFileName, Encoded(playerPath, p)});
     booking.files.push_back({levelPath.filename().string(), Encoded(levelPath, *currentLevelData)});
-    const std::filesystem::path bookingPath = FilePath(kBookingFileName);
-    // Written whole first: a kill before it lands books nothing, a kill after it is replayed.
-    bool booked = !HeldInMemory(bookingPath);
-    if (booked) Write(bookingPath, booking);
-    ApplyBooking(booking);
-    if (booked) {
-        try {
-            RemoveFileDurably(bookingPath);
-        } catch (const IoError& error) {
-            throw GameDataError(Kind::Io, bookingPath, error.what());
-        }
-    }
+    BookWhole(booking);
 }
 
 void GameLoader::Reset() {

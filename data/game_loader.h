@@ -45,6 +45,9 @@ class GameDataError : public std::runtime_error {
 class GameLoader {
   public:
     static inline const std::string skinPackFileName = "skinpack.json";
+    /// A second copy of the skin lists, written with every skin save, that rebuilds a damaged
+    /// "skinpack.json".
+    static inline const std::string skinCopyFileName = "skinpack.copy.json";
     static inline const std::string settingsFileName = "settings.json";
     static inline const std::string playerDataFileName = "pd.json";
     static inline const std::string failedFileName = "FAILED.json";
@@ -82,10 +85,14 @@ class GameLoader {
     static void SavePlayerData();
 
     // ---- skins
-    /// Reads "skinpack.json" (created empty when missing); the cache takes it only when it has at
-    /// least one square skin. Returns the cache.
+    /// Reads "skinpack.json" (created empty when missing); when it holds no square skin (lost or
+    /// damaged) and nothing is cached, its copy rebuilds it. The cache takes what was read only
+    /// when it has at least one square skin. Returns the cache.
     static std::shared_ptr<SkinArray> LoadSkinData();
+    /// Writes the lists to "skinpack.json" and to its copy.
     static void SaveSkinData(std::shared_ptr<SkinArray> saveData);
+    /// A purchase: the skin lists and the player record (its money), booked whole or not at all.
+    static void SavePurchase(std::shared_ptr<SkinArray> skins, std::shared_ptr<PlayerData> player);
     /// Loads the skins when none are cached, reconciles them with skinPack (when given) and applies
     /// the chosen ones to the character's appearance.
     static void SetupSkins(const SkinPack* skinPack);

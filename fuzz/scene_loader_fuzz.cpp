@@ -64,15 +64,14 @@ void TemplateRoundTrip(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = [] {
-        Content::SetRoot(std::string(CADENCE_SOURCE_DIR) + "/fuzz/content");
-        testing::RegisterTestAssets();
-        Content::Install(testing::TestRegistry());
-        return true;
-    }();
-    (void)ready;
+    // Every input starts from a fresh process state and leaves none behind (engine lists, the
+    // loader's instance marks, loaded assets), so the leak check stays on for the whole run.
+    Content::SetRoot(std::string(CADENCE_SOURCE_DIR) + "/fuzz/content");
+    testing::RegisterTestAssets();
+    Content::Install(testing::TestRegistry());
     std::string_view text(reinterpret_cast<const char*>(data), size);
     SceneRoundTrip(text);
     TemplateRoundTrip(text);
+    ResetProcess();
     return 0;
 }

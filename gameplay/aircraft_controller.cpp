@@ -66,6 +66,13 @@ void AirCraftController::OnStart() {
     move_vector = {1, vertical * Sign(moveDirection)};
     rotZ = rb ? rb->rotation() : 0.0f;
     position = rb ? rb->position() : transform().position().xy();
+    // A new flight starts unheld and off any surface: what the last flight of the attempt ended
+    // with (sliding on a floor, a hold) must not carry over.
+    tap = false;
+    isFalling = true;
+    isUpGrounded = false;
+    isDownGrounded = false;
+    speed = 0;
     FitColliderToSkin();
 }
 

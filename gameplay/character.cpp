@@ -18,6 +18,7 @@
 #include "platform/render/particle_emitter.h"
 #include "platform/render/sprite_display.h"
 #include "platform/render/trail.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 
@@ -145,6 +146,9 @@ void Character::OnDead() {
     dead = true;
     attemptOver_ = true;
     DisableAllGameModes();
+    // Nothing moves the body any more: it must not glide on by a velocity left on it (a resumed
+    // pause or the rotator set one).
+    if (rb) rb->SetVelocity({0, 0});
     if (renderer) renderer->SetEnabled(false);
     if (deadEffect) deadEffect->SetActive(true);
     // Level play reads the music time for the progress: before the music stops.

@@ -98,8 +98,10 @@ void PlayerController::FixedUpdate() {
         position = rb->position();
         rotationZ = rb->rotation();
     }
-    if (grounded && !isJump && !isTriggered) {
-        // Settling on the ground: height and rotation ease to the landing's.
+    // Settling on the ground: height and rotation ease to the landing's. Also while a jump pad's
+    // zone holds the ground contacts off (isTriggered) without a take-off yet, so waiting for the
+    // pad's firing point gravity does not pull the square into the floor.
+    if (grounded && !isJump) {
         move_vector.y = 0;
         position.y = math::Lerp(position.y, posY, posLerpSpeed * dt);
         rotationZ = LerpAngle(rotationZ, rotZ, posLerpSpeed * dt);
@@ -324,8 +326,10 @@ void PlayerController::OnTriggerEnter(Collider& other) {
         if (jumpType != JumpType::JumpBoostFly) jumpType = JumpType::Boost;
     } else if (tag == "Jumper") {
         jumpsAnimator = zone.GetComponent<AnimationController>();
-        isTriggered = true;
         JumpBoost* pad = zone.GetComponent<JumpBoost>();
+        // A used pad launches nothing, so nothing needs the ground ignored: crossing it the square
+        // keeps landing and settling as on plain ground instead of sinking into it.
+        isTriggered = !pad || !pad->IsJumped();
         if (pad && !pad->IsJumped()) {
             const float x0 = zone.transform().position().x - 0.65f;
             if (position.x < x0) {

@@ -10,7 +10,9 @@ CADENCE_COMPONENT(AlphaObjectAnimator, "AlphaObjectAnimator", EditableObjectAnim
     t.Field("endAlpha", &AlphaObjectAnimator::endAlpha);
 }
 
-void AlphaObjectAnimator::Init(EditableObject& o) { o.InitAlpha(startAlpha); }
+void AlphaObjectAnimator::Init(EditableObject& o) {
+    o.InitAlpha(startAlpha);
+}
 float AlphaObjectAnimator::Animate(EditableObject& o, float time) {
     const float p = speed * time;
     o.SetAlpha(math::Lerp(startAlpha, endAlpha, p));

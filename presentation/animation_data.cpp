@@ -13,7 +13,9 @@ CADENCE_RECORD(AnimationData, "AnimationData") {
     t.Field("deactivateOffsetIndex", &AnimationData::deactivateOffsetIndex);
 }
 
-bool AnimationData::IsNull() const { return animatorContainer.get() == nullptr; }
+bool AnimationData::IsNull() const {
+    return animatorContainer.get() == nullptr;
+}
 
 float AnimationData::Activate(EditableObject& editableObject, float time) const {
     const AnimatorContainer* c = animatorContainer.get();
@@ -25,6 +27,8 @@ float AnimationData::Deactivate(EditableObject& editableObject, float time) cons
     return c ? c->Animate(editableObject, deactivateAnimator, time) : 1.0f;
 }
 
-void AnimationData::SetContainer(AnimatorContainer* container) { animatorContainer = container; }
+void AnimationData::SetContainer(AnimatorContainer* container) {
+    animatorContainer = container;
+}
 
 }  // namespace cadence

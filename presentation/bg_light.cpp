@@ -13,7 +13,9 @@ CADENCE_COMPONENT(BG_Light, "BG_Light", Component) {
     t.Operation("Tik", &BG_Light::Tik);
 }
 
-void BG_Light::Tik(float tikTime) { StartSequence(Flicker(tikTime)); }
+void BG_Light::Tik(float tikTime) {
+    StartSequence(Flicker(tikTime));
+}
 
 void BG_Light::Show(Color c) {
     SpriteDisplay* s = spriteRenderer.get();

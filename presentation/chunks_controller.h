@@ -18,7 +18,7 @@ class Collider;
 class Chunks_Controller : public ComponentBase<Chunks_Controller> {
   public:
     CADENCE_TYPE(Chunks_Controller);
-    std::vector<Ref<SceneObject>> chunks;  ///< editor-set; addressed by index
+    std::vector<Ref<SceneObject>> chunks;   ///< editor-set; addressed by index
     std::vector<ChunksState> chunksStates;  ///< editor-set; in the order the character reaches them
 
     void InitController();

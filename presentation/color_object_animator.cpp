@@ -10,7 +10,9 @@ CADENCE_COMPONENT(ColorObjectAnimator, "ColorObjectAnimator", EditableObjectAnim
     t.Field("endColor", &ColorObjectAnimator::endColor);
 }
 
-void ColorObjectAnimator::Init(EditableObject& o) { o.SetColor(startColor); }
+void ColorObjectAnimator::Init(EditableObject& o) {
+    o.SetColor(startColor);
+}
 float ColorObjectAnimator::Animate(EditableObject& o, float time) {
     const float p = speed * time;
     o.SetColor(math::Lerp(startColor, endColor, p));

@@ -86,7 +86,9 @@ void EditableObject::ApplyOffsetPosition(float posY) {
     SyncColliders();
 }
 
-void EditableObject::ApplyScale() { lastScale = Place().localScale().x; }
+void EditableObject::ApplyScale() {
+    lastScale = Place().localScale().x;
+}
 
 void EditableObject::SetScale(float scale) {
     Place().SetLocalScale({scale, scale, 1});
@@ -103,7 +105,9 @@ void EditableObject::Apply(SceneObject& object, CombinedMesh* mesh) {
     combinedMesh = mesh;
 }
 
-void EditableObject::DestroyObject() { Engine::Current().Destroy(&Object()); }
+void EditableObject::DestroyObject() {
+    Engine::Current().Destroy(&Object());
+}
 
 void EditableObject::MoveX(int direction, float step) {
     Place().Translate({static_cast<float>(direction) * step, 0, 0});
@@ -120,7 +124,9 @@ void EditableObject::SetPosition(float x, float y) {
     SyncColliders();
 }
 
-void EditableObject::SetPosition(Vec2 postion) { SetPosition(postion.x, postion.y); }
+void EditableObject::SetPosition(Vec2 postion) {
+    SetPosition(postion.x, postion.y);
+}
 
 void EditableObject::SetRotation(float z) {
     Place().SetEulerAngles({0, 0, z});

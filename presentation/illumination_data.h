@@ -14,7 +14,9 @@ struct IlluminationData {
     std::vector<Ref<Illumination>> illuminations;
 
     IlluminationData() = default;
-    IlluminationData(float at, Illumination* illumination) : time(at) { illuminations.emplace_back(illumination); }
+    IlluminationData(float at, Illumination* illumination) : time(at) {
+        illuminations.emplace_back(illumination);
+    }
     void AddIlluminationData(Illumination* illumination) { illuminations.emplace_back(illumination); }
     /// Activate() of every light of the group, in order (lights that no longer exist are skipped).
     void Activate() const;

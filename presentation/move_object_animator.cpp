@@ -10,7 +10,9 @@ CADENCE_COMPONENT(MoveObjectAnimator, "MoveObjectAnimator", EditableObjectAnimat
     t.Field("positionOffsetY", &MoveObjectAnimator::positionOffsetY);
 }
 
-void MoveObjectAnimator::Init(EditableObject& o) { o.ApplyPosY(startPositionOffset); }
+void MoveObjectAnimator::Init(EditableObject& o) {
+    o.ApplyPosY(startPositionOffset);
+}
 float MoveObjectAnimator::Animate(EditableObject& o, float time) {
     const float p = speed * time;
     o.ApplyOffsetPosition(math::Lerp(o.LastPosY(), o.LastPosY() + positionOffsetY, p));

@@ -9,7 +9,9 @@ CADENCE_COMPONENT(ScaleObjectAnimator, "ScaleObjectAnimator", EditableObjectAnim
     t.Field("endScale", &ScaleObjectAnimator::endScale);
 }
 
-void ScaleObjectAnimator::Init(EditableObject& o) { o.ApplyScale(); }
+void ScaleObjectAnimator::Init(EditableObject& o) {
+    o.ApplyScale();
+}
 float ScaleObjectAnimator::Animate(EditableObject& o, float time) {
     const float p = speed * time;
     o.SetScale(math::Lerp(o.LastScale(), endScale, p));

@@ -65,6 +65,8 @@ bool TimePointData::Check(float posX, bool& isEnd) {
     return activateExist;
 }
 
-void TimePointData::CalculateLength() { length = std::fabs(endPosX - startPosX); }
+void TimePointData::CalculateLength() {
+    length = std::fabs(endPosX - startPosX);
+}
 
 }  // namespace cadence

@@ -33,8 +33,8 @@ struct TimePointData {
     bool isEndActivate = false;  ///< the next segment has been started from this one
 
     TimePointData() = default;
-    TimePointData(Transform* parent, Transform* editableObjects, Transform* combinedMeshes, Transform* freeObjects,
-                  Transform* illuminations, int index);
+    TimePointData(Transform* parent, Transform* editableObjects, Transform* combinedMeshes,
+                  Transform* freeObjects, Transform* illuminations, int index);
 
     /// Takes the list lengths; false when all three lists are empty.
     bool Init();

@@ -55,10 +55,28 @@ level::LevelSource Generated(int objects) {
         level::Piece p;
         const float x = 20 + spacing * static_cast<float>(i);
         switch (i % 4) {
-            case 0: p.kind = level::PieceKind::Spike; p.x = x; p.y = 9; break;
-            case 1: p.kind = level::PieceKind::Block; p.x = x; p.y = 11; p.width = 1.2f; break;
-            case 2: p.kind = level::PieceKind::JumpOrb; p.x = x; p.y = 8; break;
-            default: p.kind = level::PieceKind::Spike; p.x = x; p.y = 12; p.flip = true; break;
+            case 0:
+                p.kind = level::PieceKind::Spike;
+                p.x = x;
+                p.y = 9;
+                break;
+            case 1:
+                p.kind = level::PieceKind::Block;
+                p.x = x;
+                p.y = 11;
+                p.width = 1.2f;
+                break;
+            case 2:
+                p.kind = level::PieceKind::JumpOrb;
+                p.x = x;
+                p.y = 8;
+                break;
+            default:
+                p.kind = level::PieceKind::Spike;
+                p.x = x;
+                p.y = 12;
+                p.flip = true;
+                break;
         }
         src.pieces.push_back(p);
     }
@@ -68,7 +86,8 @@ level::LevelSource Generated(int objects) {
     src.pieces.push_back(end);
     for (float x = 10; x < end.x; x += 24) {
         level::Decoration d;
-        d.kind = (static_cast<int>(x) / 24) % 2 ? level::DecorationKind::Light : level::DecorationKind::Spinner;
+        d.kind =
+            (static_cast<int>(x) / 24) % 2 ? level::DecorationKind::Light : level::DecorationKind::Spinner;
         d.x = x;
         d.y = 8;
         d.size = 2;
@@ -91,7 +110,9 @@ level::LevelKit Kit() {
     return level::LevelKit{kit};
 }
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
 
 void SetUp() {
     Log::SetEcho(false);
@@ -125,15 +146,20 @@ void RunLevel(benchmark::State& state, bool allOn) {
         const auto start = std::chrono::steady_clock::now();
         constexpr int kFrames = 60 * 60;
         for (int f = 0; f < kFrames; ++f) Engine::Current().Frame(1.0f / 60.0f);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.counters["ms_per_frame"] = seconds * 1000.0 / kFrames;
         state.counters["bytes_per_object"] = static_cast<double>(after - before) / n;
         state.counters["end_x"] = player->transform().position().x;
     }
 }
 
-void BM_TimelineFrame(benchmark::State& state) { RunLevel(state, false); }
-void BM_AllOnFrame(benchmark::State& state) { RunLevel(state, true); }
+void BM_TimelineFrame(benchmark::State& state) {
+    RunLevel(state, false);
+}
+void BM_AllOnFrame(benchmark::State& state) {
+    RunLevel(state, true);
+}
 
 BENCHMARK(BM_TimelineFrame)->Arg(500)->Arg(5000)->Arg(50000)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllOnFrame)->Arg(500)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);

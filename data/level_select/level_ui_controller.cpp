@@ -70,6 +70,7 @@ bool HasSaveFile(const std::string& levelName) {
 
 void Level_UI_Controller::Awake() {
     currentLevelData = GameLoader::currentLevelData;
+    if (currentLevelData) returnedLevel_ = currentLevelData->levelName;
     // A cached level that no page holds (a test level, a level from an older catalogue) would
     // leave the screen empty: the first page is shown instead.
     if (!currentLevelData || !FindLevel(*currentLevelData)) ShowLevels(indexOfLevel);
@@ -80,6 +81,18 @@ void Level_UI_Controller::Start() {
     AdsLauncher::AddTimerAds();
     UpdateArrows();
     UpdateCaptions();
+    // Arrived by keys or a gamepad: the focus starts on the level just played, else the page's
+    // first tile, rather than on whatever control reads first.
+    if (!UI::focusVisible()) return;
+    for (int i = 0; i < static_cast<int>(currentLevels.size()); ++i) {
+        LevelItem* tile = TileAt(i);
+        if (tile && tile->levelDataItem && tile->levelDataItem->levelName == returnedLevel_ && tile->tileButton &&
+            tile->tileButton->IsInteractable()) {
+            UI::SetSelected(&tile->tileButton->gameObject());
+            return;
+        }
+    }
+    FocusTile(true);
 }
 
 void Level_UI_Controller::OnDestroy() {

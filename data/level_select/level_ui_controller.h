@@ -16,7 +16,7 @@
 #include "data/records.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/content/reflect.h"
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/services/ads.h"
@@ -63,7 +63,8 @@ class Level_UI_Controller : public ComponentBase<Level_UI_Controller> {
     /// Shows the page of the level last played, saved or shown (the store's cached record), else
     /// the first page.
     void Awake() override;
-    /// The interstitial timer; the arrows take their state once every animator is awake.
+    /// The interstitial timer; the arrows take their state once every animator is awake; with
+    /// keys driving, the focus goes to the level just played (else the first open tile).
     void Start() override;
     /// A pending rewarded subscription never outlives the screen.
     void OnDestroy() override;
@@ -121,7 +122,8 @@ class Level_UI_Controller : public ComponentBase<Level_UI_Controller> {
     void UpdateCaptions();
     void DropRewardedSubscription();
     void Click();
-    int infoTile_ = -1;  // the tile whose info panel is or was open
+    int infoTile_ = -1;          // the tile whose info panel is or was open
+    std::string returnedLevel_;  // the store's cached level when the screen was made
     bool leftShown_ = false;
     bool rightShown_ = false;
     ads::SubscriptionId rewardedSubscription_ = 0;

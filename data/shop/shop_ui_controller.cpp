@@ -314,8 +314,8 @@ void Shop_UI_Controller::BuySkin() {
     s->choiced = true;
     GameLoader::FastSetupSkins();
     CheckSkin();
-    GameLoader::SaveSkinData(skinArray);
-    GameLoader::SavePlayerData(player);
+    // Both files at once: the skin is never paid for without being owned, nor owned unpaid.
+    GameLoader::SavePurchase(skinArray, player);
     UpdateMyMoney();
     PlayOnce(buySkinClip);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The interface's controls: the shared selectable behaviour (interactable, state colours),
 // button, toggle and slider.
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/ui/graphic.h"
@@ -42,6 +42,9 @@ class Selectable : public Component, public PointerHandler {
     ColorBlock colors;
     Ref<Graphic> targetGraphic;
     Navigation navigation = Navigation::Automatic;
+    /// Where keys start on its screen or panel: when the focus has to be placed (a new screen, a
+    /// panel opening), a reachable control marked so is taken before the first in reading order.
+    bool firstFocus = false;
 
     enum class State { Normal, Highlighted, Pressed, Disabled };
     bool IsInteractable() const { return interactable && groupsAllow_; }

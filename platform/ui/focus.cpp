@@ -11,6 +11,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/text_field.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 
@@ -279,7 +280,10 @@ void UISystem::Navigate() {
         // Nothing focused yet (a new screen, a panel just opened, the focused control gone): the
         // first control takes the focus; a key that brought it does nothing else.
         if (!focusVisible_ && !moves) return;
-        SetSelected(focus::ReadingOrder(candidates).front()->object);
+        const auto order = focus::ReadingOrder(candidates);
+        const auto marked = std::find_if(order.begin(), order.end(),
+                                         [](const FocusCandidate* c) { return c->control->firstFocus; });
+        SetSelected((marked != order.end() ? *marked : order.front())->object);
         if (moves) ConsumeNavigation(k);
         return;
     }

@@ -91,6 +91,7 @@ CADENCE_COMPONENT(Selectable, "Selectable", Component) {
     t.Field("colors", &Selectable::colors);
     t.Field("targetGraphic", &Selectable::targetGraphic);
     t.Field("navigation", &Selectable::navigation);
+    t.Field("firstFocus", &Selectable::firstFocus);
 }
 
 CADENCE_COMPONENT(Button, "Button", Selectable) {

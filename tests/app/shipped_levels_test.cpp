@@ -37,8 +37,9 @@ std::vector<std::string> SolvedLevels() {
     return out;
 }
 
-bool OnFirstPage(const std::string& level) {
-    return ReadAll(kContent / "assets" / "pages" / "page-1.json").find("\"levels/" + level + "\"") != std::string::npos;
+bool OnPage(const char* page, const std::string& level) {
+    const fs::path file = kContent / "assets" / "pages" / (std::string(page) + ".json");
+    return ReadAll(file).find("\"levels/" + level + "\"") != std::string::npos;
 }
 
 std::string Play(const std::string& level, int fps, const fs::path& data) {
@@ -59,8 +60,10 @@ class ShippedLevel : public ::testing::TestWithParam<std::string> {};
 TEST_P(ShippedLevel, ItsSolutionCompletesItAtEveryFrameRateAPlayerMightHave) {
     const std::string level = GetParam();
     const fs::path data = fs::temp_directory_path() / ("cadence-shipped-" + std::to_string(::getpid()) + "-" + level);
+    // The mode page's levels have a test of their own that also reads their traces.
+    if (OnPage("page-2", level)) GTEST_SKIP() << level << " is played by the mode page's test";
     std::vector<int> rates{60};
-    if (OnFirstPage(level)) rates = {30, 60, 144};
+    if (OnPage("page-1", level)) rates = {30, 60, 144};
     for (int fps : rates) {
         fs::remove_all(data);
         fs::create_directories(data);

@@ -1,7 +1,8 @@
 // The first level played to completion with its recorded taps, watching every level object the
-// time line switches: each is on (and done appearing) whenever the character overlaps it, each is
-// off again 20 units of run after the character last left it, and none is switched on or off
-// twice, a pause in the middle of a segment included.
+// time line switches: each is whole (on and done appearing) 0.6 s of run before the character
+// gets there and whenever the character overlaps it, each is off again 20 units of run after the
+// character last left it, and none is switched on or off twice, a pause in the middle of a
+// segment included.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "platform/core/screen.h"
 #include "platform/io/data_folder.h"
 #include "platform/io/file_io.h"
+#include "presentation/chunks_controller.h"
 #include "presentation/editable_object.h"
 
 namespace cadence::app {
@@ -33,11 +35,17 @@ struct Watched {
     bool wasOn = false;
     int switchedOn = 0, switchedOff = 0;
     bool everReached = false;
+    bool whole = false;        // has been on and done appearing
     double lastReachedAt = 0;  // path run when the character last overlapped it
     std::string failure;       // the first thing that went wrong, kept short
 };
 
-class TimeLineLevel : public ::testing::TestWithParam<bool> {
+struct LevelCase {
+    const char* level;
+    bool withPause;
+};
+
+class TimeLineLevel : public ::testing::TestWithParam<LevelCase> {
   protected:
     void SetUp() override {
         ResetProcess();
@@ -61,10 +69,11 @@ class TimeLineLevel : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(TimeLineLevel, EveryObjectIsOnWhenReachedAndOffTwentyUnitsAfter) {
-    const bool withPause = GetParam();
+    const bool withPause = GetParam().withPause;
+    const std::string level = GetParam().level;
     std::vector<TapEvent> taps;
     std::string error;
-    const std::string script = std::string(CADENCE_SOURCE_DIR) + "/content/levels/Level1.taps";
+    const std::string script = std::string(CADENCE_SOURCE_DIR) + "/content/levels/" + level + ".taps";
     ASSERT_TRUE(ParseTapScript(ReadFile(script), script, taps, error)) << error;
     LevelRun run;
     run.SetTaps(taps);
@@ -73,7 +82,7 @@ TEST_P(TimeLineLevel, EveryObjectIsOnWhenReachedAndOffTwentyUnitsAfter) {
         run.SetPauseAt(30.0);
         ASSERT_TRUE(run.SetKeys({{32.5, "Escape"}}, error)) << error;
     }
-    ASSERT_TRUE(run.Start("Level1", error)) << error;
+    ASSERT_TRUE(run.Start(level, error)) << error;
 
     std::vector<Watched> objects;
     for (const auto& o : Engine::Current().objects()) {
@@ -91,7 +100,10 @@ TEST_P(TimeLineLevel, EveryObjectIsOnWhenReachedAndOffTwentyUnitsAfter) {
             objects.push_back(w);
         }
     }
-    ASSERT_GT(objects.size(), 50u) << "the first level's pieces are switched by the time line";
+    ASSERT_GT(objects.size(), 20u) << "the level's pieces are switched by the time line";
+    // Levels with decoration stream it in chunks.
+    Ref<Chunks_Controller> chunks(Engine::Current().FindObjectOfType<Chunks_Controller>(true));
+    const int switchPoints = chunks ? static_cast<int>(chunks->chunksStates.size()) : 0;
     for (const Watched& w : objects) EXPECT_FALSE(w.wasOn) << w.name << " starts inactive";
 
     double run_ = 0;
@@ -111,6 +123,15 @@ TEST_P(TimeLineLevel, EveryObjectIsOnWhenReachedAndOffTwentyUnitsAfter) {
             if (!on && w.wasOn) ++w.switchedOff;
             w.wasOn = on;
             const bool reached = x + 0.5f >= w.minX && x - 0.5f <= w.maxX;
+            if (on && !e->IsAnimating() && !w.whole) {
+                w.whole = true;
+                // Seen whole at least 0.6 s (6 units at this speed) before the character gets
+                // there; a frame's travel is allowed for the frame it finished in.
+                const float gap = w.minX - (x + 0.5f);
+                if (run_ > 12 && gap < 6 - 0.2f && w.failure.empty())
+                    w.failure =
+                        "whole only " + std::to_string(gap) + " units ahead, at x=" + std::to_string(x);
+            }
             if (reached) {
                 w.everReached = true;
                 w.lastReachedAt = run_;
@@ -122,6 +143,10 @@ TEST_P(TimeLineLevel, EveryObjectIsOnWhenReachedAndOffTwentyUnitsAfter) {
         }
     }
     ASSERT_EQ(run.result().outcome, RunOutcome::Completed) << run.result().Line();
+    ASSERT_TRUE(chunks);
+    EXPECT_EQ(chunks->CurrentState(), switchPoints)
+        << "the character went through every switch point of the scenery";
+    EXPECT_FALSE(chunks->gameObject().activeSelf()) << "and the stream is spent";
     if (withPause) {
         EXPECT_GT(pausedFrames, 60) << "the pause held the character";
     }
@@ -135,11 +160,17 @@ TEST_P(TimeLineLevel, EveryObjectIsOnWhenReachedAndOffTwentyUnitsAfter) {
             EXPECT_EQ(w.switchedOn, 1) << w.name;
         }
     }
-    EXPECT_GT(reachedCount, 50);
+    EXPECT_GT(reachedCount, 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(App, TimeLineLevel, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? std::string("WithAPause") : std::string("Straight"); });
+// Every shipped level with a recorded solution; the first one also with a pause.
+INSTANTIATE_TEST_SUITE_P(App, TimeLineLevel,
+                         ::testing::Values(LevelCase{"Level1", false}, LevelCase{"Level1", true},
+                                           LevelCase{"Level4", false}),
+                         [](const auto& info) {
+                             return std::string(info.param.level) +
+                                    (info.param.withPause ? "WithAPause" : "");
+                         });
 
 }  // namespace
 }  // namespace cadence::app

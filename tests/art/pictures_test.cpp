@@ -64,6 +64,9 @@ std::vector<PictureCase> AllPictures() {
                          return std::pair{s, PortalHeightPx(s)};
                      },
                      Partial});
+    v.push_back({"RotatorSignLeft", [](int s) { return RotatorSign(true, s); }, Square, Partial});
+    v.push_back({"RotatorSignRight", [](int s) { return RotatorSign(false, s); }, Square, Partial});
+    v.push_back({"HookTile", [](int s) { return HookTile(s); }, Square, Partial});
     v.push_back({"BlockTile", [](int s) { return BlockTile(s); }, Square, Partial});
     v.push_back(
         {"BlockBorderAll", [](int s) { return BlockBorder(true, true, true, true, s); }, Square, Partial});
@@ -196,6 +199,36 @@ TEST(Pictures, PortalKindsDifferInColourAndSymbol) {
     std::vector<Image> portals;
     for (int k = 0; k < 4; ++k) portals.push_back(Portal(static_cast<PortalKind>(k), 64));
     ExpectPairwiseDistinct(portals, 25, 0.01, "portal");
+}
+
+TEST(Pictures, PortalGatesDifferInOutlineAwayFromTheirSymbols) {
+    // The symbols sit in the middle; above and below it only the gates' outlines show.
+    auto ends = [](Image img) {
+        for (int y = img.height * 3 / 10; y < img.height * 7 / 10; ++y)
+            for (int x = 0; x < img.width; ++x) img.pixels[(static_cast<std::size_t>(y) * img.width + x) * 4 + 3] = 0;
+        return img;
+    };
+    std::vector<Image> gates;
+    for (int k = 0; k < 4; ++k) gates.push_back(ends(Portal(static_cast<PortalKind>(k), 64)));
+    ExpectPairwiseDistinct(gates, 25, 0.08, "portal gate");
+}
+
+TEST(Pictures, RotatorSignsTellTheirSideByColourAndArrow) {
+    const Image left = RotatorSign(true, 64), right = RotatorSign(false, 64);
+    EXPECT_GT(testing::Distance(MeanOpaque(left), MeanOpaque(right)), 25);
+    EXPECT_GT(MaskDifference(left, right), 0.02) << "the arrows run opposite ways";
+    // The arrow heads stand on opposite sides: the left turn's on the left half.
+    auto whiteIn = [](const Image& img, int x0, int x1) {
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Rgba p = img.At(x, y);
+                n += p.a == 255 && p.r > 240 && p.g > 240 && p.b > 240;
+            }
+        return n;
+    };
+    EXPECT_GT(whiteIn(left, 0, 32), whiteIn(left, 32, 64));
+    EXPECT_GT(whiteIn(right, 32, 64), whiteIn(right, 0, 32));
 }
 
 TEST(Pictures, SquareSkinsArePairwiseDistinct) {

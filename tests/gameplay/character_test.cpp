@@ -219,6 +219,22 @@ TEST_F(RunLevel, PauseLeavesTheSpiderControllerAndTheAircraftColliderAlone) {
     }
 }
 
+// A resumed mode starts from the body's velocity at the pause; the body must not keep it once a
+// death has stopped every mode.
+TEST_F(RunLevel, ADeathAfterAPauseLeavesTheBodyStill) {
+    Build();
+    harness.Frames(10, 0.02f);
+    character->OnPausePressed(true);
+    harness.Frames(2, 0.02f);
+    character->OnPausePressed(false);
+    Block("DeadZone", {pos().x + 3, 0.5f}, {1, 2}, true);
+    ASSERT_TRUE(RunUntil([&] { return character->IsDead(); }, 50));
+    const Vec2 at = pos();
+    harness.Frames(10, 0.02f);
+    EXPECT_EQ(pos(), at);
+    EXPECT_EQ(body->velocity(), Vec2(0, 0));
+}
+
 TEST_F(RunLevel, PauseMidJumpLandsWhereTheUnpausedJumpLands) {
     // The same tap with and without a pause at its peak; a pause at time scale 0 as the level's
     // pause takes it, and one at full speed (the character alone holds the body).

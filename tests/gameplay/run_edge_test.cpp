@@ -345,3 +345,48 @@ TEST_F(RunLevel, DirectionOrbReversesTheRunWithoutRegardToGravity) {
 
 }  // namespace
 }  // namespace cadence
+
+namespace cadence::testing {
+namespace {
+
+// The square never sinks into solid ground at a jump pad: waiting in the zone for the pad's firing
+// point, and crossing a pad already used (on the ground, or landing in its zone from a jump).
+struct PadSinkCase {
+    const char* name;
+    bool used;       // the pad fired before the square gets there
+    bool jumpIn;     // the square comes down into the zone from a jump
+};
+
+class PadSink : public RunLevel, public ::testing::WithParamInterface<PadSinkCase> {};
+
+TEST_P(PadSink, TheSquareStaysOnTheGround) {
+    const PadSinkCase& c = GetParam();
+    Build();
+    SceneObject* pad = Zone("Jumper", {12, 0.25f}, {4, 0.5f});  // x 10..14, fires at 11.35
+    JumpBoost* jump = pad->GetComponent<JumpBoost>();
+    if (c.used) jump->Jump();
+    if (c.jumpIn) {
+        ASSERT_TRUE(RunUntil([&] { return pos().x > 7.2f; }, 100));
+        harness.Tap();
+    }
+    float lowest = 10;
+    bool fired = false;
+    while (pos().x < 16) {
+        harness.Frame(0.02f);
+        fired = fired || (!c.used && jump->IsJumped());
+        if (!fired && pos().x > 8) lowest = std::min(lowest, pos().y);  // from just before the zone
+    }
+    EXPECT_GE(lowest, 0.5f - 0.01f) << "the square's bottom stays at the ground's top (y 0)";
+    if (!c.used) {
+        EXPECT_TRUE(fired) << "an unused pad still fires";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, PadSink,
+                         ::testing::Values(PadSinkCase{"WaitingForAFreshPad", false, false},
+                                           PadSinkCase{"CrossingAUsedPad", true, false},
+                                           PadSinkCase{"LandingInAUsedPadsZone", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace cadence::testing

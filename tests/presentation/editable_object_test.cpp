@@ -9,13 +9,13 @@
 #include "platform/harness/harness.h"
 #include "platform/physics/physics.h"
 #include "platform/render/sprite_display.h"
-#include "presentation/animator_container.h"
-#include "presentation/combined_mesh.h"
-#include "presentation/editable_object.h"
 #include "presentation/alpha_and_move_object_animator.h"
 #include "presentation/alpha_object_animator.h"
+#include "presentation/animator_container.h"
 #include "presentation/color_and_move_object_animator.h"
 #include "presentation/color_object_animator.h"
+#include "presentation/combined_mesh.h"
+#include "presentation/editable_object.h"
 #include "presentation/move_object_animator.h"
 #include "presentation/scale_object_animator.h"
 
@@ -48,8 +48,8 @@ class EditableObjectTest : public ::testing::Test {
         colour = o->AddComponent<ColorObjectAnimator>();
         fadeSlide = o->AddComponent<AlphaAndMoveObjectAnimator>();
         colourSlide = o->AddComponent<ColorAndMoveObjectAnimator>();
-        for (EditableObjectAnimator* a :
-             std::initializer_list<EditableObjectAnimator*>{alpha, slide, grow, colour, fadeSlide, colourSlide}) {
+        for (EditableObjectAnimator* a : std::initializer_list<EditableObjectAnimator*>{
+                 alpha, slide, grow, colour, fadeSlide, colourSlide}) {
             a->speed = 2;  // half a second
             c->editableObjectAnimators.emplace_back(a);
         }
@@ -102,11 +102,21 @@ TEST_P(EditingOperations, ActOnTheObjectsPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Presentation, EditingOperations,
     ::testing::Values(
-        EditCase{"MoveXLeftHalfStep", [](WorldObject& w) { w.MoveX(-1, 0.5f); }, {0.5f, 2, -3}, 30, {2, 3, 4}},
+        EditCase{
+            "MoveXLeftHalfStep", [](WorldObject& w) { w.MoveX(-1, 0.5f); }, {0.5f, 2, -3}, 30, {2, 3, 4}},
         EditCase{"MoveYUpHalfStep", [](WorldObject& w) { w.MoveY(1, 0.5f); }, {1, 2.5f, -3}, 30, {2, 3, 4}},
-        EditCase{"SetPositionDropsDepth", [](WorldObject& w) { w.SetPosition(3.5f, -1); }, {3.5f, -1, 0}, 30,
+        EditCase{"SetPositionDropsDepth",
+                 [](WorldObject& w) { w.SetPosition(3.5f, -1); },
+                 {3.5f, -1, 0},
+                 30,
                  {2, 3, 4}},
-        EditCase{"SetPositionVector", [](WorldObject& w) { w.SetPosition(Vec2{-2, 7}); }, {-2, 7, 0}, 30, {2, 3, 4}},
+        EditCase{"SetPositionVector",
+                 [](WorldObject& w) {
+                     w.SetPosition(Vec2{-2, 7});
+                 },
+                 {-2, 7, 0},
+                 30,
+                 {2, 3, 4}},
         EditCase{"SetRotation", [](WorldObject& w) { w.SetRotation(90); }, {1, 2, -3}, 90, {2, 3, 4}},
         EditCase{"RotateAdds", [](WorldObject& w) { w.Rotate(45); }, {1, 2, -3}, 75, {2, 3, 4}},
         EditCase{"RotateBackPastZero", [](WorldObject& w) { w.Rotate(-60); }, {1, 2, -3}, 330, {2, 3, 4}},
@@ -282,7 +292,8 @@ class Slides : public EditableObjectTest, public ::testing::WithParamInterface<S
 // The object stands at y = 3.
 TEST_P(Slides, JumpByTheStartOffsetThenMove) {
     AnimatorContainer* c = MakeContainer();
-    slide->startPositionOffset = fadeSlide->startPositionOffset = colourSlide->startPositionOffset = GetParam().startOffset;
+    slide->startPositionOffset = fadeSlide->startPositionOffset = colourSlide->startPositionOffset =
+        GetParam().startOffset;
     slide->positionOffsetY = fadeSlide->positionOffsetY = colourSlide->positionOffsetY = GetParam().offsetY;
     EditableObject* e = MakeObject({5, 3, 2});
     Use(e, c, GetParam().animator, GetParam().animator);

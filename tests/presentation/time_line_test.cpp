@@ -101,7 +101,8 @@ TEST_F(TimeLineTest, GroupsPassedInOneFrameFireInConsecutiveFrames) {
     EditableObject* b = Obj();
     EditableObject* c = Obj();
     TimePointData s = Segment(0);
-    s.activateEditableObjectDatas = {EditableObjectsData(1, a), EditableObjectsData(2, b), EditableObjectsData(3, c)};
+    s.activateEditableObjectDatas = {EditableObjectsData(1, a), EditableObjectsData(2, b),
+                                     EditableObjectsData(3, c)};
     At(-5);
     Timeline({s});
     harness.Frame(kFrame);

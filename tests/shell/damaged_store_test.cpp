@@ -154,7 +154,7 @@ TEST_P(DamagedStore, OnlyThatRecordIsRebuiltAndEveryOtherFileStaysAsItWas) {
     const auto& skins = GameLoader::skinArray->skins;
     ASSERT_EQ(skins.size(), 3u);
     EXPECT_TRUE(skins[0].choiced);
-    EXPECT_EQ(skins[2].isPurchased, c.file != "skinpack.json");
+    EXPECT_TRUE(skins[2].isPurchased) << "a bought skin survives; a lost skin file comes back from its copy";
     EXPECT_NE(CharacterAppearance::squareSprite, nullptr);
     if (c.damage != Damage::Folder) {
         ASSERT_NE(SavedSettings(), nullptr);

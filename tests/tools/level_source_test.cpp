@@ -88,8 +88,44 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NameLeavesFolder", "{\"name\":\"../evil\",\"music\":\"m\",\"tempo\":120,\"pieces\":[]}", 1, "name"},
         BadCase{"SizeOnSpike",
                 "{\"name\":\"A\",\"music\":\"m\",\"tempo\":120,\"pieces\":[\n{\"type\":\"spike\",\"x\":1,\n\"width\":2}]}",
-                3, "pieces[0].width"}),
+                3, "pieces[0].width"},
+        BadCase{"HugeNumber",
+                "{\"name\":\"A\",\"music\":\"m\",\"tempo\":120,\"pieces\":[\n{\"type\":\"spike\",\n\"x\":1e30}]}", 3,
+                "pieces[0].x"},
+        BadCase{"FarPiece",
+                "{\"name\":\"A\",\"music\":\"m\",\"tempo\":120,\"pieces\":[\n{\"type\":\"spike\",\"x\":2e6}]}", 2,
+                "pieces[0].x"},
+        BadCase{"HugeMoney", "{\"name\":\"A\",\"music\":\"m\",\"tempo\":120,\n\"moneyBefore\":1e30,\"pieces\":[]}", 2,
+                "moneyBefore"},
+        BadCase{"MoneyOutOfRange", "{\"name\":\"A\",\"music\":\"m\",\"tempo\":120,\n\"moneyAfter\":-5,\"pieces\":[]}", 2,
+                "moneyAfter"},
+        BadCase{"FractionalMoney", "{\"name\":\"A\",\"music\":\"m\",\"tempo\":120,\"moneyAfter\":2.5,\"pieces\":[]}", 1,
+                "moneyAfter"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LevelSourceLimits, DeepNestingAndTooManyPiecesAreRefusedWithTheirLine) {
+    struct Case {
+        std::string text;
+        int line;
+        std::string field, reason;
+    };
+    std::string deep = "{\"name\":\"A\",\n\"pieces\":" + std::string(40000, '[') + std::string(40000, ']') + "}";
+    std::string many = "{\"name\":\"A\",\"music\":\"m\",\"tempo\":120,\"pieces\":[";
+    for (int i = 0; i < 100001; ++i) many += i ? ",{}" : "{}";
+    many += "]}";
+    for (const Case& c : {Case{deep, 2, "(syntax)", "nested deeper than 128 levels"},
+                          Case{many, 1, "pieces", "more than 100000 pieces"}}) {
+        try {
+            ParseLevelSource(c.text, "bad.json");
+            ADD_FAILURE() << "accepted " << c.reason;
+        } catch (const LevelSourceError& e) {
+            EXPECT_EQ(e.line, c.line) << e.what();
+            EXPECT_EQ(e.field, c.field) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("bad.json:", 0), 0u) << e.what();
+        }
+    }
+}
 
 }  // namespace
 }  // namespace cadence::level
@@ -146,7 +182,8 @@ TEST(LevelScene, PiecesBecomeTemplateInstancesAtTheirPlaces) {
                  "jumpOrb": {"template": "o"}, "gravityPadUp": {"template": "u"}, "gravityPadDown": {"template": "d"},
                  "gravityOrb": {"template": "g"}, "directionOrb": {"template": "m"}, "end": {"template": "e"},
                  "toRun": {"template": "r"}, "toFly": {"template": "f"}, "toSpider": {"template": "w"},
-                 "toRotator": {"template": "t"}}})",
+                 "toRotator": {"template": "t"}, "rotatorLeft": {"template": "rl"},
+                 "rotatorRight": {"template": "rr"}, "hookBody": {"template": "hb"}, "hookTile": {"template": "ht"}}})",
                                  "kit.json");
     auto scene = BuildLevelScene(src, kit);
     // Pieces sit inside the time line's segments: gather every object, children included.

@@ -16,13 +16,15 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const char* kKit = R"({"objects": [{"id": 1, "name": "Player", "transform": {"position": ["$startX", 0.5, 0]}}],
+const char* kKit =
+    R"({"objects": [{"id": 1, "name": "Player", "transform": {"position": ["$startX", 0.5, 0]}}],
   "pieces": {"block": {"template": "b", "editable": true}, "spike": {"template": "s", "originY": 0.5, "editable": true},
              "jumpPad": {"template": "p", "editable": true}, "jumpOrb": {"template": "o", "editable": true},
              "gravityPadUp": {"template": "u", "editable": true}, "gravityPadDown": {"template": "d", "editable": true},
              "gravityOrb": {"template": "g", "editable": true}, "directionOrb": {"template": "m", "editable": true},
              "end": {"template": "e"}, "toRun": {"template": "r"}, "toFly": {"template": "f"},
-             "toSpider": {"template": "i"}, "toRotator": {"template": "t"}}})";
+             "toSpider": {"template": "i"}, "toRotator": {"template": "t"}, "rotatorLeft": {"template": "rl"},
+             "rotatorRight": {"template": "rr"}, "hookBody": {"template": "hb"}, "hookTile": {"template": "ht"}}})";
 
 std::string Source(const std::string& extra, const std::string& pieces) {
     return R"({"name": "T", "music": "m", "tempo": 120, "speed": 10, )" + extra + R"("pieces": [)" + pieces +
@@ -79,7 +81,8 @@ TEST(LevelTimeline, OneSegmentPerLegOfTheRun) {
     const struct {
         const char* direction;
         double start, end;
-    } want[] = {{"Right", 0, 100}, {"Left", 100, -100}, {"Right", -100, 640}};  // the last runs on 40 past the end
+    } want[] = {
+        {"Right", 0, 100}, {"Left", 100, -100}, {"Right", -100, 640}};  // the last runs on 40 past the end
     for (size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(segs[k]["index"], static_cast<int>(k));
         EXPECT_EQ(segs[k]["moveDirection"], want[k].direction) << k;
@@ -97,7 +100,9 @@ TEST(LevelTimeline, OneSegmentPerLegOfTheRun) {
 }
 
 TEST(LevelTimeline, ListsAreInAscendingDistance) {
-    Built b(Source("", R"({"type": "spike", "beat": 30, "count": 5, "spacing": 3}, {"type": "block", "beat": 10, "width": 4},
+    Built b(Source(
+        "",
+        R"({"type": "spike", "beat": 30, "count": 5, "spacing": 3}, {"type": "block", "beat": 10, "width": 4},
         {"type": "jumpOrb", "beat": 50}, {"type": "directionOrb", "beat": 70}, {"type": "spike", "beat": 90})"));
     for (const Json& seg : b.Segments())
         for (const char* list : {"activateEditableObjectDatas", "deactivateEditableObjectDatas"})
@@ -132,17 +137,19 @@ TEST_P(AppearDistances, FireWhenTheCharacterIsThatFarAhead) {
     EXPECT_EQ((*piece)["active"], false) << "level objects start inactive";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tools, AppearDistances,
-    ::testing::Values(
-        // 0.6 s seen plus a 0.4 s animation at 10 units a second, and a unit to spare.
-        LeadCase{"Default", "", R"({"type": "spike", "beat": 20})", 11},
-        LeadCase{"LongerAnimation", R"("timeline": {"appearSeconds": 1}, )", R"({"type": "spike", "beat": 20})", 17},
-        LeadCase{"EarlyGroup", R"("timeline": {"offsetGroups": [{"name": "Early", "offset": 4}]}, )",
-                 R"({"type": "spike", "beat": 20, "appearGroup": "Early"})", 15},
-        LeadCase{"NegativeGroupNeverBelowTheLeast", R"("timeline": {"offsetGroups": [{"name": "Late", "offset": -6}]}, )",
-                 R"({"type": "jumpOrb", "beat": 20, "appearGroup": "Late"})", 11}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tools, AppearDistances,
+                         ::testing::Values(
+                             // 0.6 s seen plus a 0.4 s animation at 10 units a second, and a unit to spare.
+                             LeadCase{"Default", "", R"({"type": "spike", "beat": 20})", 11},
+                             LeadCase{"LongerAnimation", R"("timeline": {"appearSeconds": 1}, )",
+                                      R"({"type": "spike", "beat": 20})", 17},
+                             LeadCase{"EarlyGroup",
+                                      R"("timeline": {"offsetGroups": [{"name": "Early", "offset": 4}]}, )",
+                                      R"({"type": "spike", "beat": 20, "appearGroup": "Early"})", 15},
+                             LeadCase{"NegativeGroupNeverBelowTheLeast",
+                                      R"("timeline": {"offsetGroups": [{"name": "Late", "offset": -6}]}, )",
+                                      R"({"type": "jumpOrb", "beat": 20, "appearGroup": "Late"})", 11}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelTimeline, ADetourHoldsNothingAndItsNeighboursSwitchByX) {
     // A turn at beat 20 and back at 21: the player may take both or neither.
@@ -150,7 +157,8 @@ TEST(LevelTimeline, ADetourHoldsNothingAndItsNeighboursSwitchByX) {
         {"type": "spike", "beat": 24})"));
     const Json& segs = b.Segments();
     ASSERT_EQ(segs.size(), 3u);
-    for (const char* list : {"activateEditableObjectDatas", "deactivateEditableObjectDatas", "illuminationDatas"})
+    for (const char* list :
+         {"activateEditableObjectDatas", "deactivateEditableObjectDatas", "illuminationDatas"})
         EXPECT_TRUE(segs[1][list].empty()) << list;
     // The spike after the pair stands at x 110 (the run turned twice); it is on 11 units before
     // the character reaches it (x 109), and the last segment reads that distance by x, so it holds
@@ -171,8 +179,9 @@ TEST(LevelTimeline, ADetourHoldsNothingAndItsNeighboursSwitchByX) {
 }
 
 TEST(LevelTimeline, AnimatorsAreSharedAndChosenPerKindOrPiece) {
-    Built b(Source(R"("timeline": {"appear": {"spike": "grow", "*": "colour"}, "disappear": "slide"}, )",
-                   R"({"type": "spike", "beat": 10, "count": 3}, {"type": "jumpOrb", "beat": 20}, {"type": "jumpPad", "beat": 30, "appear": "fadeSlide"})"));
+    Built b(Source(
+        R"("timeline": {"appear": {"spike": "grow", "*": "colour"}, "disappear": "slide"}, )",
+        R"({"type": "spike", "beat": 10, "count": 3}, {"type": "jumpOrb", "beat": 20}, {"type": "jumpPad", "beat": 30, "appear": "fadeSlide"})"));
     const Json* animators = b.Named("Animators");
     ASSERT_TRUE(animators);
     std::map<std::string, std::string> typeByName;
@@ -219,9 +228,10 @@ TEST(LevelTimeline, FlashesAreLightsOnTheTimeLine) {
 }
 
 TEST(LevelTimeline, DecorationComesInChunksSwitchedAlongTheRun) {
-    Built b(Source(R"("decoration": [{"type": "light", "x": 5}, {"type": "spinner", "x": 100}, {"type": "arrow", "x": 300},
+    Built b(Source(
+        R"("decoration": [{"type": "light", "x": 5}, {"type": "spinner", "x": 100}, {"type": "arrow", "x": 300},
         {"type": "pillar", "x": 305}], )",
-                   R"({"type": "spike", "beat": 10})"));
+        R"({"type": "spike", "beat": 10})"));
     const Json* controller = b.Named("Chunks");
     ASSERT_TRUE(controller);
     const Json& fields = (*controller)["components"][1]["fields"];
@@ -288,21 +298,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BehindTooFar", Bad("\"timeline\": {\"behind\": 30},\n"), 2, "timeline.behind"},
         BadCase{"PieceAnimation", Bad("", "{\"type\": \"spike\", \"beat\": 4,\n \"appear\": \"spin\"}"), 4,
                 "pieces[0].appear"},
-        BadCase{"UnknownGroup", Bad("", "{\"type\": \"spike\", \"beat\": 4,\n \"appearGroup\": \"Early\"}"), 4,
-                "pieces[0].appearGroup"},
+        BadCase{"UnknownGroup", Bad("", "{\"type\": \"spike\", \"beat\": 4,\n \"appearGroup\": \"Early\"}"),
+                4, "pieces[0].appearGroup"},
         BadCase{"TwoGroupsOneName",
                 Bad("\"timeline\": {\"offsetGroups\": [{\"name\": \"A\"},\n {\"name\": \"A\"}]},\n"), 3,
                 "timeline.offsetGroups[1].name"},
-        BadCase{"GrowingABlockNotSquare", Bad("", "{\"type\": \"block\", \"beat\": 4, \"width\": 3,\n \"appear\": \"grow\"}"),
-                4, "pieces[0].appear"},
+        BadCase{"GrowingABlockNotSquare",
+                Bad("", "{\"type\": \"block\", \"beat\": 4, \"width\": 3,\n \"appear\": \"grow\"}"), 4,
+                "pieces[0].appear"},
         BadCase{"UnknownDecoration", Bad("\"decoration\": [\n{\"type\": \"fountain\", \"x\": 3}],\n"), 3,
                 "decoration[0].type"},
-        BadCase{"DecorationTwoPlaces", Bad("\"decoration\": [\n{\"type\": \"light\", \"x\": 3, \"beat\": 2}],\n"), 3,
+        BadCase{"DecorationTwoPlaces",
+                Bad("\"decoration\": [\n{\"type\": \"light\", \"x\": 3, \"beat\": 2}],\n"), 3,
                 "decoration[0].x"},
-        BadCase{"FlashByX", Bad("\"decoration\": [\n{\"type\": \"flash\", \"x\": 3}],\n"), 3, "decoration[0].beat"},
-        BadCase{"BadColour", Bad("\"decoration\": [\n{\"type\": \"light\", \"x\": 3,\n \"color\": \"blue\"}],\n"), 4,
+        BadCase{"FlashByX", Bad("\"decoration\": [\n{\"type\": \"flash\", \"x\": 3}],\n"), 3,
+                "decoration[0].beat"},
+        BadCase{"BadColour",
+                Bad("\"decoration\": [\n{\"type\": \"light\", \"x\": 3,\n \"color\": \"blue\"}],\n"), 4,
                 "decoration[0].color"},
-        BadCase{"HeightOnALight", Bad("\"decoration\": [\n{\"type\": \"light\", \"x\": 3,\n \"height\": 2}],\n"), 4,
+        BadCase{"HeightOnALight",
+                Bad("\"decoration\": [\n{\"type\": \"light\", \"x\": 3,\n \"height\": 2}],\n"), 4,
                 "decoration[0].height"}),
     [](const auto& info) { return std::string(info.param.name); });
 

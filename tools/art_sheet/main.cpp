@@ -199,6 +199,9 @@ int main(int argc, char** argv) {
         s.Section("Portals (80 px a block), blocks and ground (96)");
         const char* portalNames[] = {"Run", "Fly", "Spider", "Rotator"};
         for (int i = 0; i < 4; ++i) s.Cell(art::Portal(static_cast<art::PortalKind>(i), 80), portalNames[i]);
+        s.Cell(art::RotatorSign(true, 96), "Turn left");
+        s.Cell(art::RotatorSign(false, 96), "Turn right");
+        s.Cell(art::HookTile(96), "HookTile");
         const Image tile = art::BlockTile(96);
         s.Cell(tile, "BlockTile");
         s.Cell(OnTile(tile, art::BlockBorder(true, false, false, false, 96)), "one");

@@ -1,6 +1,7 @@
 #include "tools/level/json_lines.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 namespace cadence::level {
@@ -52,13 +53,40 @@ private:
         return r;
     }
 
+    // "/pieces/3/x" -> "pieces[3].x", as the checks name fields.
+    static std::string FieldName(const std::string& pointer) {
+        std::string out;
+        size_t i = 1;
+        while (i <= pointer.size() && !pointer.empty()) {
+            size_t next = pointer.find('/', i);
+            std::string part = pointer.substr(i, next == std::string::npos ? std::string::npos : next - i);
+            bool index = !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+            out += index ? "[" + part + "]" : (out.empty() ? "" : ".") + part;
+            if (next == std::string::npos) break;
+            i = next + 1;
+        }
+        return out.empty() ? "(document)" : out;
+    }
+
     nlohmann::ordered_json Value(const std::string& pointer) {
         char c = Peek();
         out_.lines[pointer] = line_;
-        if (c == '{') return Object(pointer);
-        if (c == '[') return Array(pointer);
+        if (c == '{' || c == '[') {
+            if (++depth_ > kMaxJsonDepth)
+                Fail("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+            auto v = c == '{' ? Object(pointer) : Array(pointer);
+            --depth_;
+            return v;
+        }
         if (c == '"') return String();
-        if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) return Number();
+        if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
+            const int line = line_;
+            auto v = Number();
+            const double d = v.get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > kMaxJsonMagnitude)
+                throw JsonSyntaxError("must be between -1e9 and 1e9", line, 0, FieldName(pointer));
+            return v;
+        }
         if (text_.compare(pos_, 4, "true") == 0) return pos_ += 4, nlohmann::ordered_json(true);
         if (text_.compare(pos_, 5, "false") == 0) return pos_ += 5, nlohmann::ordered_json(false);
         if (text_.compare(pos_, 4, "null") == 0) return pos_ += 4, nlohmann::ordered_json(nullptr);
@@ -144,6 +172,7 @@ private:
     size_t pos_ = 0;
     size_t lineStart_ = 0;
     int line_ = 1;
+    int depth_ = 0;
 };
 
 }  // namespace

@@ -11,8 +11,15 @@ namespace cadence::level {
 struct JsonSyntaxError : std::runtime_error {
     int line;
     int column;
-    JsonSyntaxError(const std::string& what, int l, int c) : std::runtime_error(what), line(l), column(c) {}
+    std::string field;  ///< the value's place ("pieces[3].x"), or "(syntax)"
+    JsonSyntaxError(const std::string& what, int l, int c, std::string f = "(syntax)")
+        : std::runtime_error(what), line(l), column(c), field(std::move(f)) {}
 };
+
+/// Sources nest a handful of levels; deeper documents are refused before they exhaust the stack.
+inline constexpr int kMaxJsonDepth = 128;
+/// No number in a level source comes near this; bigger ones are refused where they stand.
+inline constexpr double kMaxJsonMagnitude = 1e9;
 
 struct LinedJson {
     nlohmann::ordered_json value;
@@ -23,7 +30,8 @@ struct LinedJson {
     }
 };
 
-/// Parses text; throws JsonSyntaxError with line and column on malformed input.
+/// Parses text; throws JsonSyntaxError with line and column on malformed input, on nesting deeper
+/// than kMaxJsonDepth and on a number beyond kMaxJsonMagnitude (then naming the field).
 LinedJson ParseWithLines(const std::string& text);
 
 }  // namespace cadence::level

@@ -15,7 +15,7 @@ LevelKit ParseLevelKit(const std::string& text, const std::string& file) {
     try {
         doc = ParseWithLines(text);
     } catch (const JsonSyntaxError& e) {
-        throw LevelSourceError(file, e.line, "(syntax)", e.what());
+        throw LevelSourceError(file, e.line, e.field, e.what());
     }
     const Json& root = doc.value;
     if (!root.is_object()) throw LevelSourceError(file, 1, "(document)", "must be an object");
@@ -109,7 +109,7 @@ Json BuildLevelScene(const LevelSource& level, const LevelKit& kit) {
     AppendShowObjects(level, objects);
 
     int id = 1000;
-    int count[16] = {};
+    std::vector<int> count(PieceKinds().size() + 1, 0);  // names number the pieces of each kind
     std::vector<PlacedPiece> placed;
     for (const Piece& p : level.pieces) {
         const PieceKindInfo& info = Info(p.kind);
@@ -118,10 +118,10 @@ Json BuildLevelScene(const LevelSource& level, const LevelKit& kit) {
         Json inst = Json::object();
         inst["id"] = id++;
         inst["template"] = spec["template"];
-        inst["name"] = std::string(info.name) + "-" + std::to_string(++count[static_cast<int>(p.kind)]);
+        inst["name"] = std::string(info.name) + "-" + std::to_string(++count.at(static_cast<size_t>(p.kind)));
         Json tr = Json::object();
         float x = p.x, y = p.y;
-        if (p.kind == PieceKind::Block) {
+        if (IsSized(p.kind)) {
             // Blocks are authored by their lower-left corner and size; the template is a unit
             // block centred on its origin.
             x += p.width * 0.5f;

@@ -708,7 +708,7 @@ void AppendShowObjects(const LevelSource& level, Json& objects) {
                                   {"scale", Json::array({Num(m.width), Num(m.height), 1})}};
             Json comps = Json::array();
             comps.push_back(Json{{"type", "SpriteDisplay"},
-                                 {"fields", Json{{"sprite", "level/block"},
+                                 {"fields", Json{{"sprite", "level/block-tinted"},
                                                  {"material", "level/block-material"},
                                                  {"sortingLayer", "Objects"}}}});
             comps.push_back(

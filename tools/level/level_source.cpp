@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <sstream>
 
 #include "tools/level/json_lines.h"
 #include "tools/level/mode_pieces.h"
@@ -24,6 +25,10 @@ const std::vector<PieceKindInfo>& PieceKinds() {
         {PieceKind::PortalFly, "toFly", "templates/level/portal-fly.json"},
         {PieceKind::PortalSpider, "toSpider", "templates/level/portal-spider.json"},
         {PieceKind::PortalRotator, "toRotator", "templates/level/portal-rotator.json"},
+        {PieceKind::RotatorLeft, "rotatorLeft", "templates/level/rotator-left.json"},
+        {PieceKind::RotatorRight, "rotatorRight", "templates/level/rotator-right.json"},
+        {PieceKind::HookBody, "hookBody", "templates/level/hook.json", false},
+        {PieceKind::HookTile, "hookTile", "templates/level/hook-tile.json", false},
     };
     return kinds;
 }
@@ -49,8 +54,11 @@ public:
         throw LevelSourceError(file_, line, field, msg);
     }
 
+    // Positions, sizes and beats of a level stay far below this; money has its own range.
+    static constexpr double kLimit = 1e6;
+
     float Number(const Json& obj, const std::string& ptr, const std::string& key, const std::string& field,
-                 std::optional<float> fallback) const {
+                 std::optional<float> fallback, double lo = -kLimit, double hi = kLimit) const {
         if (!obj.contains(key)) {
             if (fallback) return *fallback;
             Fail(ptr, field, "is missing");
@@ -59,7 +67,19 @@ public:
         if (!v.is_number()) Fail(ptr + "/" + key, field, "must be a number");
         double d = v.get<double>();
         if (!std::isfinite(d)) Fail(ptr + "/" + key, field, "must be finite");
+        if (d < lo || d > hi) {
+            std::ostringstream range;
+            range << "must be between " << lo << " and " << hi;
+            Fail(ptr + "/" + key, field, range.str());
+        }
         return static_cast<float>(d);
+    }
+
+    int WholeNumber(const Json& obj, const std::string& ptr, const std::string& key, const std::string& field,
+                    int fallback, int lo, int hi) const {
+        const float f = Number(obj, ptr, key, field, static_cast<float>(fallback), lo, hi);
+        if (std::floor(f) != f) Fail(ptr + "/" + key, field, "must be a whole number");
+        return static_cast<int>(f);
     }
 
     std::string Text(const Json& obj, const std::string& ptr, const std::string& key, const std::string& field,
@@ -126,6 +146,35 @@ Corridor ReadCorridor(const Checker& c, const Json& p, const std::string& ptr, c
     return corridor;
 }
 
+/// The fields of a rotator maze, checked: a path of "R4"-like legs (direction and units).
+Maze ReadMaze(const Checker& c, const Json& p, const std::string& ptr, const std::string& where) {
+    Maze maze;
+    maze.width = c.Number(p, ptr, "width", where + "width", 3.0f);
+    maze.wall = c.Number(p, ptr, "wall", where + "wall", 1.0f);
+    if (!p.contains("path") || !p["path"].is_array()) c.Fail(ptr + "/path", where + "path", "must be a list of legs");
+    for (size_t i = 0; i < p["path"].size(); ++i) {
+        const Json& leg = p["path"][i];
+        const std::string lptr = ptr + "/path/" + std::to_string(i);
+        const std::string lwhere = where + "path[" + std::to_string(i) + "]";
+        if (!leg.is_string()) c.Fail(lptr, lwhere, "must be a leg like \"R6\"");
+        const std::string text = leg.get<std::string>();
+        char* end = nullptr;
+        const float units = text.size() > 1 ? std::strtof(text.c_str() + 1, &end) : 0.0f;
+        if (text.empty() || std::string("RLUD").find(text[0]) == std::string::npos || !end || *end != '\0' ||
+            !std::isfinite(units))
+            c.Fail(lptr, lwhere, "must be R, L, U or D and a length in units, like \"R6\"");
+        maze.path.push_back({text[0], units});
+    }
+    MazeProblem problem = CheckMaze(maze);
+    if (!problem.message.empty()) {
+        const std::string at = problem.leg >= 0 ? "/path/" + std::to_string(problem.leg) : "/" + problem.field;
+        const std::string field = problem.leg >= 0 ? where + "path[" + std::to_string(problem.leg) + "]"
+                                                   : where + problem.field;
+        c.Fail(ptr + at, field, problem.message);
+    }
+    return maze;
+}
+
 bool IsLevelName(const std::string& s) {
     if (s.empty() || s.size() > 64) return false;
     // The name becomes the scene file and the save file: letters, digits, '-' and '_' only.
@@ -141,7 +190,7 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
     try {
         doc = ParseWithLines(text);
     } catch (const JsonSyntaxError& e) {
-        throw LevelSourceError(file, e.line, "(syntax)", e.what());
+        throw LevelSourceError(file, e.line, e.field, e.what());
     }
     Checker c(doc, file);
     const Json& root = doc.value;
@@ -162,13 +211,15 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
     if (src.tempo < 40 || src.tempo > 300) c.Fail("/tempo", "tempo", "must be between 40 and 300 beats per minute");
     src.speed = c.Number(root, "", "speed", "speed", 10.0f);
     if (src.speed <= 0 || src.speed > 50) c.Fail("/speed", "speed", "must be above 0 and at most 50 units per second");
-    src.mode = c.Text(root, "", "mode", "mode", "Run", {"Run", "Fly", "Spider", "Rotator"});
+    // The spider and the rotator die on any contact: a level starting on the ground cannot start
+    // in them (their sections begin at their portals, in the air).
+    src.mode = c.Text(root, "", "mode", "mode", "Run", {"Run", "Fly"});
     src.direction = c.Text(root, "", "direction", "direction", "Right", {"Right", "Left"});
     src.gravity = c.Text(root, "", "gravity", "gravity", "Down", {"Down", "Up"});
     src.startX = c.Number(root, "", "startX", "startX", 0.0f);
     src.jumpLead = c.Number(root, "", "jumpLead", "jumpLead", src.speed * 0.4f);
-    src.moneyBefore = static_cast<int>(c.Number(root, "", "moneyBefore", "moneyBefore", 100.0f));
-    src.moneyAfter = static_cast<int>(c.Number(root, "", "moneyAfter", "moneyAfter", 10.0f));
+    src.moneyBefore = c.WholeNumber(root, "", "moneyBefore", "moneyBefore", 100, 0, 1000000);
+    src.moneyAfter = c.WholeNumber(root, "", "moneyAfter", "moneyAfter", 10, 0, 1000000);
     src.offsetMs = c.Number(root, "", "offsetMs", "offsetMs", 0.0f);
     if (src.offsetMs < -10000 || src.offsetMs > 10000) c.Fail("/offsetMs", "offsetMs", "must be within 10000 ms");
     const float bpb = c.Number(root, "", "beatsPerBar", "beatsPerBar", 4.0f);
@@ -178,6 +229,8 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
     src.timeline = ParseTimelineSettings(doc, file);
     if (!root.contains("pieces") || !root["pieces"].is_array()) c.Fail("/pieces", "pieces", "must be a list");
     const Json& pieces = root["pieces"];
+    constexpr size_t kMaxPieces = 100000;  // the longest levels hold a few thousand
+    if (pieces.size() > kMaxPieces) c.Fail("/pieces", "pieces", "more than 100000 pieces");
 
     // Beats become x along the run; a direction orb turns the run around at its beat.
     struct Pending {
@@ -187,6 +240,7 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
         int count;
         float spacing;
         std::optional<Corridor> corridor;  // a compound piece, expanded where it is placed
+        std::optional<Maze> maze;
     };
     std::vector<Pending> pending;
     for (size_t i = 0; i < pieces.size(); ++i) {
@@ -196,16 +250,30 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
         if (!p.is_object()) c.Fail(ptr, "pieces[" + std::to_string(i) + "]", "must be an object");
         c.OnlyKnown(p, ptr, where,
                     {"type", "x", "beat", "tap", "dx", "y", "width", "height", "flip", "count", "spacing", "note",
-                     "length", "floor", "ceiling", "thickness", "openings",
+                     "length", "floor", "ceiling", "thickness", "openings", "path", "wall",
                      "appear", "disappear", "appearGroup", "disappearGroup"});
         std::vector<std::string> names;
-        for (auto& k : PieceKinds()) names.emplace_back(k.name);
+        for (auto& k : PieceKinds())
+            if (k.placeable) names.emplace_back(k.name);
         names.emplace_back("corridor");
+        names.emplace_back("hook");
+        names.emplace_back("rotatorMaze");
         std::string type = c.Text(p, ptr, "type", where + "type", std::nullopt, names);
         Pending pe{};
         for (const char* key : {"length", "floor", "ceiling", "thickness", "openings"}) {
             if (type != "corridor" && p.contains(key))
                 c.Fail(ptr + "/" + key, where + key, "only corridors have it");
+        }
+        for (const char* key : {"path", "wall"}) {
+            if (type != "rotatorMaze" && p.contains(key))
+                c.Fail(ptr + "/" + key, where + key, "only rotator mazes have it");
+        }
+        if (type == "hook") pe.piece.kind = PieceKind::HookBody;  // a sized piece, expanded below
+        if (type == "rotatorMaze") {
+            for (const char* key : {"height", "flip", "count", "spacing"}) {
+                if (p.contains(key)) c.Fail(ptr + "/" + key, where + key, "a rotator maze has a path instead");
+            }
+            pe.maze = ReadMaze(c, p, ptr, where);
         }
         if (type == "corridor") {
             for (const char* key : {"y", "width", "height", "flip", "count", "spacing"}) {
@@ -230,8 +298,13 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
         pe.dx += c.Number(p, ptr, "dx", where + "dx", 0.0f);
         bool isOrb = pe.piece.kind == PieceKind::JumpOrb || pe.piece.kind == PieceKind::GravityOrb ||
                      pe.piece.kind == PieceKind::DirectionOrb;
-        pe.piece.y = c.Number(p, ptr, "y", where + "y", isOrb ? 1.5f : IsPortal(pe.piece.kind) ? 1.7f : 0.0f);
-        if (pe.piece.kind == PieceKind::Block) {
+        const bool centred = isOrb || IsPortal(pe.piece.kind) || pe.maze || pe.piece.kind == PieceKind::RotatorLeft ||
+                             pe.piece.kind == PieceKind::RotatorRight;
+        pe.piece.y = c.Number(p, ptr, "y", where + "y", centred ? 1.7f : 0.0f);
+        if (isOrb && !p.contains("y")) pe.piece.y = 1.5f;
+        if (pe.maze) {
+            // its width is the path's, read with the maze
+        } else if (IsSized(pe.piece.kind)) {
             pe.piece.width = c.Number(p, ptr, "width", where + "width", 1.0f);
             pe.piece.height = c.Number(p, ptr, "height", where + "height", 1.0f);
             if (pe.piece.width <= 0 || pe.piece.height <= 0) c.Fail(ptr, where + "width", "blocks need a size above 0");
@@ -251,7 +324,7 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
         pe.count = static_cast<int>(count);
         if (pe.count > 1) pe.piece.row = static_cast<int>(i);
         ParsePieceTimeline(doc, file, ptr, where, src.timeline, pe.piece);
-        pe.spacing = c.Number(p, ptr, "spacing", where + "spacing", pe.piece.kind == PieceKind::Block ? pe.piece.width : 1.0f);
+        pe.spacing = c.Number(p, ptr, "spacing", where + "spacing", IsSized(pe.piece.kind) ? pe.piece.width : 1.0f);
         pending.push_back(pe);
     }
 
@@ -280,6 +353,14 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& file) {
             if (pe.corridor) {
                 for (Piece& block : CorridorPieces(*pe.corridor, piece.x, piece.sign, piece.line))
                     src.pieces.push_back(block);
+                continue;
+            }
+            if (pe.maze) {
+                for (Piece& part : MazePieces(*pe.maze, piece.x, piece.y, piece.line)) src.pieces.push_back(part);
+                continue;
+            }
+            if (piece.kind == PieceKind::HookBody) {
+                for (Piece& part : HookPieces(piece)) src.pieces.push_back(part);
                 continue;
             }
             hasEnd |= piece.kind == PieceKind::End;

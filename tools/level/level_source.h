@@ -37,12 +37,22 @@ enum class PieceKind {
     PortalFly,       // "ToAirCraft"
     PortalSpider,    // "ToSpider"
     PortalRotator,   // "ToRotator"
+    RotatorLeft,     // "RotatorLeft": the rotator's next turns go left
+    RotatorRight,    // "RotatorRight"
+    HookBody,        // a hook surface's solid box (Ground, layer Hook); made by "hook" pieces
+    HookTile,        // one tile of a hook surface's picture; made by "hook" pieces
 };
+
+/// Kinds placed with a lower-left corner and a size (the template is a unit box, scaled).
+inline bool IsSized(PieceKind k) {
+    return k == PieceKind::Block || k == PieceKind::HookBody || k == PieceKind::HookTile;
+}
 
 struct PieceKindInfo {
     PieceKind kind;
     const char* name;      // as written in level sources
     const char* templatePath;
+    bool placeable = true;  // written in sources; false: only made by a compound piece
 };
 const std::vector<PieceKindInfo>& PieceKinds();
 const PieceKindInfo& Info(PieceKind kind);

@@ -35,10 +35,16 @@ double Num(float v) {
     return std::strtod(buf, nullptr);
 }
 /// Distances are rounded to hundredths of a unit: stable text, no visible difference.
-double Dist(float v) { return Num(std::round(v * 100.0f) / 100.0f); }
+double Dist(float v) {
+    return Num(std::round(v * 100.0f) / 100.0f);
+}
 
-Json Vec(float x, float y, float z = 0) { return Json::array({Num(x), Num(y), Num(z)}); }
-Json Rgba(float r, float g, float b, float a) { return Json::array({Num(r), Num(g), Num(b), Num(a)}); }
+Json Vec(float x, float y, float z = 0) {
+    return Json::array({Num(x), Num(y), Num(z)});
+}
+Json Rgba(float r, float g, float b, float a) {
+    return Json::array({Num(r), Num(g), Num(b), Num(a)});
+}
 Json Ref(int id, const char* component = nullptr) {
     if (!component) return id;
     return Json{{"object", id}, {"component", component}};
@@ -52,8 +58,12 @@ Json Object(int id, const std::string& name, Json transform = Json()) {
     return o;
 }
 
-float PieceWidth(const Piece& p) { return p.kind == PieceKind::Block ? p.width : 1.0f; }
-float PieceMinX(const Piece& p) { return p.kind == PieceKind::Block ? p.x : p.x - 0.5f; }
+float PieceWidth(const Piece& p) {
+    return IsSized(p.kind) ? p.width : 1.0f;
+}
+float PieceMinX(const Piece& p) {
+    return IsSized(p.kind) ? p.x : p.x - 0.5f;
+}
 
 // ---- animators ---------------------------------------------------------------------------------
 
@@ -72,7 +82,8 @@ class Animators {
         }
         auto it = index_.find(key);
         if (it != index_.end()) return it->second;
-        const float speed = 1.0f / (appear ? level_.timeline.appearSeconds : level_.timeline.disappearSeconds);
+        const float speed =
+            1.0f / (appear ? level_.timeline.appearSeconds : level_.timeline.disappearSeconds);
         // Slides come up from below (down from above for pieces hanging from a ceiling) and sink away.
         const float rise = flip ? -2.0f : 2.0f;
         const Json accent = Rgba(0.45f, 1, 0.95f, 0), white = Rgba(1, 1, 1, 1);
@@ -128,8 +139,8 @@ class Animators {
         Json refs = Json::array();
         for (int a : ids_) refs.push_back(a);
         Json o = Object(id, "Animators");
-        o["components"] =
-            Json::array({Json{{"type", "AnimatorContainer"}, {"fields", {{"editableObjectAnimators", refs}}}}});
+        o["components"] = Json::array(
+            {Json{{"type", "AnimatorContainer"}, {"fields", {{"editableObjectAnimators", refs}}}}});
         o["children"] = children_;
         return o;
     }
@@ -162,7 +173,9 @@ int SegmentAt(const std::vector<Segment>& segments, float s) {
     return k;
 }
 
-float Length(const Segment& seg) { return seg.leg.s1 - seg.leg.s0; }
+float Length(const Segment& seg) {
+    return seg.leg.s1 - seg.leg.s0;
+}
 
 /// A short leg the other way between two legs the same way: a turn and a turn back that the
 /// player may as well leave out (the orbs want a tap). The time line must work either way, so
@@ -173,7 +186,9 @@ bool IsDetour(const std::vector<Segment>& segments, int k) {
 }
 
 /// Distance in segment k at which the character stands at x (what Check reads there).
-float DistanceAt(const Segment& seg, float x) { return (x - seg.leg.x0) * seg.leg.sign; }
+float DistanceAt(const Segment& seg, float x) {
+    return (x - seg.leg.x0) * seg.leg.sign;
+}
 
 /// The entry that switches something on `ahead` units before the character reaches it, first at
 /// path length sReach, at [minX, maxX]. Never later than that: around turns it moves to an
@@ -211,8 +226,9 @@ std::pair<int, float> LateEntry(const std::vector<Segment>& segments, float sLea
     while (IsDetour(segments, k)) {
         ++k;
         const Segment& seg = segments[static_cast<size_t>(k)];
-        t = seg.leg.sign == leaveLeg.sign ? DistanceAt(seg, seg.leg.sign > 0 ? maxX + 0.5f : minX - 0.5f) + behind
-                                          : kAfterTurn;
+        t = seg.leg.sign == leaveLeg.sign
+                ? DistanceAt(seg, seg.leg.sign > 0 ? maxX + 0.5f : minX - 0.5f) + behind
+                : kAfterTurn;
     }
     if (k > 0) t = std::max(t, kAfterTurn);
     if (k < last) t = std::min(t, Length(segments[static_cast<size_t>(k)]) - kBeforeTurn);
@@ -220,7 +236,8 @@ std::pair<int, float> LateEntry(const std::vector<Segment>& segments, float sLea
 }
 
 Json Groups(std::vector<Entry> entries, const char* listKind) {
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.time < b.time; });
     Json out = Json::array();
     const std::string key = listKind;
     for (const Entry& e : entries) {
@@ -246,7 +263,8 @@ Json DecorationObject(const Decoration& d, int id, const LevelSource& level) {
     tr["position"] = Vec(d.x, d.y, 0);
     tr["scale"] = d.kind == DecorationKind::Pillar ? Vec(d.size, d.height, 1) : Vec(d.size, d.size, 1);
     if (d.kind == DecorationKind::Pillar) tr["position"] = Vec(d.x, d.y + d.height * 0.5f, 0);
-    Json o = Object(id, std::string(names[static_cast<int>(d.kind)]) + " " + std::to_string(id - kFirstId), tr);
+    Json o =
+        Object(id, std::string(names[static_cast<int>(d.kind)]) + " " + std::to_string(id - kFirstId), tr);
     o["layer"] = 5;  // Decoration: collides with nothing
     Json sprite = Json::object();
     sprite["sortingLayer"] = "Scenery";
@@ -257,15 +275,17 @@ Json DecorationObject(const Decoration& d, int id, const LevelSource& level) {
             sprite["sprite"] = "level/spark";
             sprite["color"] = d.color.empty() ? Json(Rgba(0.55f, 0.85f, 1, 0.1f)) : Json(d.color);
             comps.push_back(Json{{"type", "SpriteDisplay"}, {"fields", sprite}});
-            comps.push_back(Json{{"type", "BG_Light"},
-                                 {"fields",
-                                  {{"tikColor", d.color.empty() ? Json(Rgba(0.55f, 0.85f, 1, 0.55f)) : Json(d.color)},
-                                   {"transparentColor", Rgba(0.55f, 0.85f, 1, 0.12f)}}}});
+            comps.push_back(
+                Json{{"type", "BG_Light"},
+                     {"fields",
+                      {{"tikColor", d.color.empty() ? Json(Rgba(0.55f, 0.85f, 1, 0.55f)) : Json(d.color)},
+                       {"transparentColor", Rgba(0.55f, 0.85f, 1, 0.12f)}}}});
             comps.push_back(Json{{"type", "OptimizeCleaner"}});
             break;
         case DecorationKind::Arrow:
             sprite["sprite"] = "level/deco-chevron";
-            sprite["color"] = d.color.empty() ? Json(Rgba(1, 1, 1, 0.8f)) : Json(d.color);
+            sprite["material"] = "level/decoration-material";  // tinted and pulsed with the palette
+            sprite["color"] = d.color.empty() ? Json(Rgba(1, 1, 1, 0.9f)) : Json(d.color);
             sprite["flipX"] = d.sign < 0;
             comps.push_back(Json{{"type", "SpriteDisplay"}, {"fields", sprite}});
             // One grow and one shrink per beat: the arrows pulse with the music.
@@ -277,10 +297,12 @@ Json DecorationObject(const Decoration& d, int id, const LevelSource& level) {
             break;
         case DecorationKind::Spinner:
             sprite["sprite"] = "level/deco-star";
-            sprite["color"] = d.color.empty() ? Json(Rgba(0.7f, 0.6f, 1, 0.7f)) : Json(d.color);
+            sprite["material"] = "level/decoration-material";
+            sprite["color"] = d.color.empty() ? Json(Rgba(1, 0.9f, 1, 0.8f)) : Json(d.color);
             comps.push_back(Json{{"type", "SpriteDisplay"}, {"fields", sprite}});
             // A quarter turn per beat, the star's own symmetry: it seems to tick on the beat.
-            comps.push_back(Json{{"type", "RotateObject"}, {"fields", {{"speed", Num(-90.0f / beat / 4.0f)}}}});
+            comps.push_back(
+                Json{{"type", "RotateObject"}, {"fields", {{"speed", Num(-90.0f / beat / 4.0f)}}}});
             comps.push_back(Json{{"type", "OptimizeCleaner"}});
             break;
         case DecorationKind::Sparks: {
@@ -308,7 +330,8 @@ Json DecorationObject(const Decoration& d, int id, const LevelSource& level) {
         }
         case DecorationKind::Pillar:
             sprite["sprite"] = "level/ground-fill";
-            sprite["color"] = d.color.empty() ? Json(Rgba(0.2f, 0.17f, 0.42f, 0.55f)) : Json(d.color);
+            sprite["material"] = "level/decoration-material";
+            sprite["color"] = d.color.empty() ? Json(Rgba(0.4f, 0.3f, 0.6f, 0.6f)) : Json(d.color);
             comps.push_back(Json{{"type", "SpriteDisplay"}, {"fields", sprite}});
             break;
         case DecorationKind::Flash:
@@ -317,9 +340,12 @@ Json DecorationObject(const Decoration& d, int id, const LevelSource& level) {
             sprite["sortingOrder"] = 5;
             sprite["color"] = d.color.empty() ? Json(Rgba(0.5f, 0.9f, 1, 0)) : Json(d.color);
             comps.push_back(Json{{"type", "SpriteDisplay"}, {"fields", sprite}});
-            comps.push_back(
-                Json{{"type", "Illumination"},
-                     {"fields", {{"activateOffsetIndex", d.group}, {"beatForce", 0.45}, {"speedUp", 8}, {"speedDown", Num(1.0f / (beat * 2))}}}});
+            comps.push_back(Json{{"type", "Illumination"},
+                                 {"fields",
+                                  {{"activateOffsetIndex", d.group},
+                                   {"beatForce", 0.45},
+                                   {"speedUp", 8},
+                                   {"speedDown", Num(1.0f / (beat * 2))}}}});
             o["active"] = false;
             break;
     }
@@ -407,7 +433,8 @@ void AppendTimeline(const LevelSource& level, std::vector<PlacedPiece>& pieces, 
     std::map<std::pair<int, int>, std::vector<size_t>> rows;
     for (size_t i = 0; i < pieces.size(); ++i) {
         const Piece& p = *pieces[i].piece;
-        if (pieces[i].editable && p.kind == PieceKind::Spike && p.row >= 0) rows[{p.row, p.flip ? 1 : 0}].push_back(i);
+        if (pieces[i].editable && p.kind == PieceKind::Spike && p.row >= 0)
+            rows[{p.row, p.flip ? 1 : 0}].push_back(i);
     }
     std::map<size_t, int> meshOf;  // piece -> mesh id
     struct Mesh {
@@ -422,8 +449,10 @@ void AppendTimeline(const LevelSource& level, std::vector<PlacedPiece>& pieces, 
                 m.members.push_back(members[j]);
                 meshOf[members[j]] = m.id;
             }
-            if (m.members.size() >= 2) meshes.push_back(m);
-            else meshOf.erase(m.members[0]);
+            if (m.members.size() >= 2)
+                meshes.push_back(m);
+            else
+                meshOf.erase(m.members[0]);
         }
     }
 
@@ -492,14 +521,15 @@ void AppendTimeline(const LevelSource& level, std::vector<PlacedPiece>& pieces, 
         tr["scale"] = Vec(width / 8.0f, 0.7f, 1);  // the line picture is 8 x 0.5 units
         Json o = Object(m.id, "Spike Row " + std::to_string(m.id - kFirstId), tr);
         o["active"] = false;
-        o["components"] = Json::array(
-            {Json{{"type", "SpriteDisplay"},
-                  {"fields",
-                   {{"sprite", "level/ground-line"},
-                    {"color", Rgba(1, 0.35f, 0.5f, 0.9f)},
-                    {"sortingLayer", "Objects"},
-                    {"sortingOrder", -1}}}},
-             Json{{"type", "CombinedMesh"}, {"fields", {{"childCount", static_cast<int>(m.members.size())}}}}});
+        o["components"] =
+            Json::array({Json{{"type", "SpriteDisplay"},
+                              {"fields",
+                               {{"sprite", "level/ground-line"},
+                                {"color", Rgba(1, 0.35f, 0.5f, 0.9f)},
+                                {"sortingLayer", "Objects"},
+                                {"sortingOrder", -1}}}},
+                         Json{{"type", "CombinedMesh"},
+                              {"fields", {{"childCount", static_cast<int>(m.members.size())}}}}});
         segments[static_cast<size_t>(meshFirstAppear[m.id])].meshes.push_back(o);
     }
 
@@ -517,7 +547,8 @@ void AppendTimeline(const LevelSource& level, std::vector<PlacedPiece>& pieces, 
         for (const Leg& leg : path)
             if (d.along >= leg.s0) sign = leg.sign;
         placed.x = d.x + sign * 5;
-        const float early = d.group > 0 ? level.timeline.offsetGroups[static_cast<size_t>(d.group)].offset : 0;
+        const float early =
+            d.group > 0 ? level.timeline.offsetGroups[static_cast<size_t>(d.group)].offset : 0;
         // It fires when the character reaches the flash's own x (offset groups: earlier).
         auto [k, t] = EarlyEntry(segments, d.along, d.x + 0.5f * sign, d.x - 0.5f * sign, early);
         segments[static_cast<size_t>(k)].lights.push_back({t, id});
@@ -568,13 +599,13 @@ void AppendTimeline(const LevelSource& level, std::vector<PlacedPiece>& pieces, 
     for (const OffsetGroupSource& g : level.timeline.offsetGroups)
         groups.push_back(Json{{"name", g.name}, {"offset", Num(g.offset)}});
     Json timeline = Object(timelineId, "TimeLine");
-    timeline["components"] = Json::array(
-        {Json{{"type", "OffsetGroupController"}, {"fields", {{"offsetGroups", groups}}}},
-         Json{{"type", "TimeOptimizator"},
-              {"fields",
-               {{"offsetGroupController", Ref(timelineId, "OffsetGroupController")},
-                {"player", 1},
-                {"timePointDatas", datas}}}}});
+    timeline["components"] =
+        Json::array({Json{{"type", "OffsetGroupController"}, {"fields", {{"offsetGroups", groups}}}},
+                     Json{{"type", "TimeOptimizator"},
+                          {"fields",
+                           {{"offsetGroupController", Ref(timelineId, "OffsetGroupController")},
+                            {"player", 1},
+                            {"timePointDatas", datas}}}}});
     objects.push_back(timeline);
 
     // Chunks: the decoration near the start, then sections of the level by x; the switch points
@@ -625,7 +656,9 @@ void AppendTimeline(const LevelSource& level, std::vector<PlacedPiece>& pieces, 
         for (int c : current)
             if (c != 0) on.push_back(c);
         const float sx = path.front().XAt(0.5f);
-        states.push_back(Json{{"activateChunkIds", on}, {"deactivateChunkIds", Json::array()}, {"triggerPosition", Json::array({Num(sx), 10})}});
+        states.push_back(Json{{"activateChunkIds", on},
+                              {"deactivateChunkIds", Json::array()},
+                              {"triggerPosition", Json::array({Num(sx), 10})}});
     }
     for (float s = 1; s <= path.back().s1; s += 1) {
         const float x = legAt(s).XAt(s);
@@ -636,7 +669,9 @@ void AppendTimeline(const LevelSource& level, std::vector<PlacedPiece>& pieces, 
             if (!current.count(c)) on.push_back(c);
         for (int c : current)
             if (!want.count(c)) off.push_back(c);
-        states.push_back(Json{{"activateChunkIds", on}, {"deactivateChunkIds", off}, {"triggerPosition", Json::array({Dist(x), 10})}});
+        states.push_back(Json{{"activateChunkIds", on},
+                              {"deactivateChunkIds", off},
+                              {"triggerPosition", Json::array({Dist(x), 10})}});
         current = want;
     }
     Json chunkRefs = Json::array();
@@ -659,7 +694,8 @@ void AppendTimeline(const LevelSource& level, std::vector<PlacedPiece>& pieces, 
     Json controller = Object(nextId++, "Chunks", Json{{"position", Vec(x0, 10, 0)}});
     controller["layer"] = 4;  // Zones: the character's colliders enter it
     controller["components"] = Json::array(
-        {Json{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"movable", true}, {"size", Json::array({1, 60})}}}},
+        {Json{{"type", "BoxCollider"},
+              {"fields", {{"isTrigger", true}, {"movable", true}, {"size", Json::array({1, 60})}}}},
          Json{{"type", "Chunks_Controller"}, {"fields", {{"chunks", chunkRefs}, {"chunksStates", states}}}}});
     objects.push_back(controller);
 }

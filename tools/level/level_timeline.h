@@ -40,6 +40,7 @@ float DisappearBehind(const LevelSource& level, int group);
 
 /// Appends the time line, its segments (which hold the pieces), the shared animators, the
 /// decoration chunks with their controller and the light flashes to `objects`.
-void AppendTimeline(const LevelSource& level, std::vector<PlacedPiece>& pieces, nlohmann::ordered_json& objects);
+void AppendTimeline(const LevelSource& level, std::vector<PlacedPiece>& pieces,
+                    nlohmann::ordered_json& objects);
 
 }  // namespace cadence::level

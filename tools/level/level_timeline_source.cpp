@@ -26,7 +26,8 @@ struct Reader {
                  float fallback, float lo, float hi) const {
         if (!o.contains(key)) return fallback;
         const Json& v = o[key];
-        if (!v.is_number() || !std::isfinite(v.get<double>())) Fail(ptr + "/" + key, field, "must be a number");
+        if (!v.is_number() || !std::isfinite(v.get<double>()))
+            Fail(ptr + "/" + key, field, "must be a number");
         const float f = v.get<float>();
         if (f < lo || f > hi)
             Fail(ptr + "/" + key, field, "must be between " + Text(lo) + " and " + Text(hi));
@@ -65,7 +66,7 @@ std::vector<std::string> KindNames(bool withStar) {
 
 /// "fade" for every kind, or {"spike": "grow", "*": "fade"}.
 std::vector<std::pair<std::string, std::string>> ReadAnimationChoice(const Reader& r, const Json& t,
-                                                                      const std::string& key) {
+                                                                     const std::string& key) {
     const std::string ptr = "/timeline/" + key;
     const Json& v = t[key];
     std::vector<std::pair<std::string, std::string>> out;
@@ -73,14 +74,16 @@ std::vector<std::pair<std::string, std::string>> ReadAnimationChoice(const Reade
         out.emplace_back("*", r.Name(t, "/timeline", key, "timeline." + key, AnimationNames()));
         return out;
     }
-    if (!v.is_object()) r.Fail(ptr, "timeline." + key, "must be an animation name or an object by piece kind");
+    if (!v.is_object())
+        r.Fail(ptr, "timeline." + key, "must be an animation name or an object by piece kind");
     const auto kinds = KindNames(true);
     for (auto& [kind, name] : v.items()) {
         if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
             r.Fail(ptr + "/" + kind, "timeline." + key + "." + kind, "is not a piece kind (or \"*\")");
         out.emplace_back(kind, r.Name(v, ptr, kind, "timeline." + key + "." + kind, AnimationNames()));
     }
-    if (std::none_of(out.begin(), out.end(), [](auto& e) { return e.first == "*"; })) out.emplace_back("*", "fade");
+    if (std::none_of(out.begin(), out.end(), [](auto& e) { return e.first == "*"; }))
+        out.emplace_back("*", "fade");
     return out;
 }
 
@@ -95,13 +98,17 @@ std::string Lookup(const std::vector<std::pair<std::string, std::string>>& table
 }  // namespace
 
 const std::vector<std::string>& AnimationNames() {
-    static const std::vector<std::string> names = {"none", "fade", "colour", "slide", "grow", "fadeSlide",
-                                                   "colourSlide"};
+    static const std::vector<std::string> names = {"none", "fade",      "colour",     "slide",
+                                                   "grow", "fadeSlide", "colourSlide"};
     return names;
 }
 
-std::string TimelineSettings::AppearFor(const std::string& kind) const { return Lookup(appear, kind); }
-std::string TimelineSettings::DisappearFor(const std::string& kind) const { return Lookup(disappear, kind); }
+std::string TimelineSettings::AppearFor(const std::string& kind) const {
+    return Lookup(appear, kind);
+}
+std::string TimelineSettings::DisappearFor(const std::string& kind) const {
+    return Lookup(disappear, kind);
+}
 
 int TimelineSettings::GroupIndex(const std::string& name) const {
     for (size_t i = 0; i < offsetGroups.size(); ++i)
@@ -121,7 +128,8 @@ TimelineSettings ParseTimelineSettings(const LinedJson& doc, const std::string& 
     if (t.contains("appear")) s.appear = ReadAnimationChoice(r, t, "appear");
     if (t.contains("disappear")) s.disappear = ReadAnimationChoice(r, t, "disappear");
     s.appearSeconds = r.Number(t, "/timeline", "appearSeconds", "timeline.appearSeconds", 0.4f, 0.05f, 2);
-    s.disappearSeconds = r.Number(t, "/timeline", "disappearSeconds", "timeline.disappearSeconds", 0.4f, 0.05f, 2);
+    s.disappearSeconds =
+        r.Number(t, "/timeline", "disappearSeconds", "timeline.disappearSeconds", 0.4f, 0.05f, 2);
     s.behind = r.Number(t, "/timeline", "behind", "timeline.behind", 8, 2, 15);
     if (t.contains("offsetGroups")) {
         const Json& groups = t["offsetGroups"];
@@ -146,7 +154,8 @@ void ParsePieceTimeline(const LinedJson& doc, const std::string& file, const std
     Reader r{doc, file};
     const Json& p = doc.value.at(nlohmann::ordered_json::json_pointer(ptr));
     if (p.contains("appear")) piece.appear = r.Name(p, ptr, "appear", where + "appear", AnimationNames());
-    if (p.contains("disappear")) piece.disappear = r.Name(p, ptr, "disappear", where + "disappear", AnimationNames());
+    if (p.contains("disappear"))
+        piece.disappear = r.Name(p, ptr, "disappear", where + "disappear", AnimationNames());
     for (const char* key : {"appearGroup", "disappearGroup"}) {
         if (!p.contains(key)) continue;
         const std::string name = r.Name(p, ptr, key, where + key, {});
@@ -161,7 +170,8 @@ void ParsePieceTimeline(const LinedJson& doc, const std::string& file, const std
         const std::string disappear = piece.disappear.empty() ? settings.DisappearFor(kind) : piece.disappear;
         if (appear == "grow" || disappear == "grow") {
             const char* key = appear == "grow" ? "appear" : "disappear";
-            r.Fail(p.contains(key) ? ptr + "/" + key : ptr, where + key, "only square blocks grow and shrink");
+            r.Fail(p.contains(key) ? ptr + "/" + key : ptr, where + key,
+                   "only square blocks grow and shrink");
         }
     }
 }
@@ -170,7 +180,8 @@ float PathAtBeat(const LevelSource& src, float beat) {
     return (beat + src.offsetMs / 1000.0f * src.tempo / 60.0f) * src.UnitsPerBeat();
 }
 
-std::vector<Decoration> ParseDecoration(const LinedJson& doc, const std::string& file, const LevelSource& src) {
+std::vector<Decoration> ParseDecoration(const LinedJson& doc, const std::string& file,
+                                        const LevelSource& src) {
     Reader r{doc, file};
     std::vector<Decoration> out;
     const Json& root = doc.value;
@@ -178,8 +189,9 @@ std::vector<Decoration> ParseDecoration(const LinedJson& doc, const std::string&
     const Json& list = root["decoration"];
     if (!list.is_array()) r.Fail("/decoration", "decoration", "must be a list");
     static const std::vector<std::pair<std::string, DecorationKind>> kinds = {
-        {"light", DecorationKind::Light},   {"arrow", DecorationKind::Arrow},   {"spinner", DecorationKind::Spinner},
-        {"sparks", DecorationKind::Sparks}, {"pillar", DecorationKind::Pillar}, {"flash", DecorationKind::Flash}};
+        {"light", DecorationKind::Light},     {"arrow", DecorationKind::Arrow},
+        {"spinner", DecorationKind::Spinner}, {"sparks", DecorationKind::Sparks},
+        {"pillar", DecorationKind::Pillar},   {"flash", DecorationKind::Flash}};
     std::vector<std::string> kindNames;
     for (auto& k : kinds) kindNames.push_back(k.first);
     for (size_t i = 0; i < list.size(); ++i) {
@@ -187,14 +199,16 @@ std::vector<Decoration> ParseDecoration(const LinedJson& doc, const std::string&
         const std::string where = "decoration[" + std::to_string(i) + "].";
         const Json& d = list[i];
         if (!d.is_object() || !d.contains("type")) r.Fail(ptr, where + "type", "needs a type");
-        r.OnlyKnown(d, ptr, where,
-                    {"type", "x", "beat", "dx", "y", "size", "height", "count", "spacing", "color", "group", "note"});
+        r.OnlyKnown(
+            d, ptr, where,
+            {"type", "x", "beat", "dx", "y", "size", "height", "count", "spacing", "color", "group", "note"});
         Decoration base;
         const std::string type = r.Name(d, ptr, "type", where + "type", kindNames);
         for (auto& k : kinds)
             if (k.first == type) base.kind = k.second;
         base.line = doc.LineOf(ptr);
-        if (int(d.contains("x")) + int(d.contains("beat")) != 1) r.Fail(ptr, where + "x", "give exactly one of x or beat");
+        if (int(d.contains("x")) + int(d.contains("beat")) != 1)
+            r.Fail(ptr, where + "x", "give exactly one of x or beat");
         const bool flash = base.kind == DecorationKind::Flash;
         if (flash && !d.contains("beat")) r.Fail(ptr, where + "beat", "a flash is placed by its beat");
         const float dx = r.Number(d, ptr, "dx", where + "dx", 0, -1000, 1000);
@@ -203,8 +217,8 @@ std::vector<Decoration> ParseDecoration(const LinedJson& doc, const std::string&
         const int k = static_cast<int>(base.kind);
         base.y = r.Number(d, ptr, "y", where + "y", defaultY[k], -50, 60);
         base.size = r.Number(d, ptr, "size", where + "size", defaultSize[k], 0.1f, 40);
-        base.height = r.Number(d, ptr, "height", where + "height", base.kind == DecorationKind::Pillar ? 8.0f : 0.0f,
-                               0, 60);
+        base.height = r.Number(d, ptr, "height", where + "height",
+                               base.kind == DecorationKind::Pillar ? 8.0f : 0.0f, 0, 60);
         if (d.contains("height") && base.kind != DecorationKind::Pillar)
             r.Fail(ptr + "/height", where + "height", "only pillars have a height");
         if (d.contains("color")) {
@@ -217,7 +231,8 @@ std::vector<Decoration> ParseDecoration(const LinedJson& doc, const std::string&
         if (d.contains("group")) {
             if (!flash) r.Fail(ptr + "/group", where + "group", "only flashes have an offset group");
             base.group = src.timeline.GroupIndex(r.Name(d, ptr, "group", where + "group", {}));
-            if (base.group < 0) r.Fail(ptr + "/group", where + "group", "names no group of timeline.offsetGroups");
+            if (base.group < 0)
+                r.Fail(ptr + "/group", where + "group", "names no group of timeline.offsetGroups");
         }
         const float count = r.Number(d, ptr, "count", where + "count", 1, 1, 200);
         if (std::floor(count) != count) r.Fail(ptr + "/count", where + "count", "must be a whole number");

@@ -42,9 +42,9 @@ enum class DecorationKind {
 
 struct Decoration {
     DecorationKind kind = DecorationKind::Light;
-    float x = 0;     ///< units
-    float y = 0;     ///< units
-    float size = 1;  ///< units (pillars: width)
+    float x = 0;        ///< units
+    float y = 0;        ///< units
+    float size = 1;     ///< units (pillars: width)
     float height = 0;   ///< pillars only
     float sign = 1;     ///< the running direction where it stands
     float along = -1;   ///< flashes: path length at which the character triggers it

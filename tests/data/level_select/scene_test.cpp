@@ -12,6 +12,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui.h"
 #include "tests/data/level_select/level_select_fixture.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 namespace {
@@ -121,10 +122,12 @@ TEST_F(LevelScene, ALevelsReturnShowsItsPageAndBackLeavesThePanelThenTheScreen) 
     StandInLevels();
     GameLoader::SaveLevelData(LevelData("Level3", 2, true, 1, true));
     // As the level play controller leaves it after an attempt at the fifth level.
-    GameLoader::SaveLevel(std::make_shared<LevelData>("Level5", 3, false, 0.25f, false));
+    GameLoader::SaveLevel(std::make_shared<LevelData>("Level5", 3, false, 0.25f, true));
+    Engine::Current().System<UISystem>().SetFocusVisible(true);  // the level was left by keys
     Open();
     EXPECT_EQ(Controller()->indexOfLevel, 1);
     EXPECT_EQ(TileNames(), (std::vector<std::string>{"Level4", "Level5", "Level6"}));
+    EXPECT_EQ(Focused(), "Level5") << "the focus waits on the level just played";
 
     Click(Find("Level4"));
     Run(0.5f);

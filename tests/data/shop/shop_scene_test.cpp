@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "app/level_run.h"
+#include "data/base64.h"
 #include "data/character_appearance.h"
 #include "data/game_loader.h"
 #include "data/shop/label_timer.h"
@@ -24,6 +27,7 @@
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui.h"
 #include "tests/data/shop/shop_fixture.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 namespace {
@@ -73,6 +77,72 @@ TEST_F(ShopSceneTest, ASkinBoughtByPointerIsWornInTheNextLaunchesLevel) {
     PlayLevel(square, aircraft);
     EXPECT_EQ(square, "skins/square-2");
     EXPECT_EQ(aircraft, "skins/aircraft-1");
+}
+
+TEST_F(ShopSceneTest, ABoughtSkinSurvivesADamagedSkinFile) {
+    enum class Damage { Missing, Empty, NotBase64, Truncated, WrongTypes, Folder, CopyToo, OnlyTheCopy };
+    struct Case {
+        const char* what;
+        Damage damage;
+        bool kept;
+    } cases[] = {
+        {"file missing", Damage::Missing, true},
+        {"file empty", Damage::Empty, true},
+        {"not Base64", Damage::NotBase64, true},
+        {"cut short", Damage::Truncated, true},
+        {"wrong types", Damage::WrongTypes, true},
+        {"a folder in its place", Damage::Folder, true},
+        {"only the copy damaged", Damage::OnlyTheCopy, true},
+        {"the file and its copy damaged", Damage::CopyToo, false},
+    };
+    for (const Case& c : cases) {
+        Relaunch();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        Prepare(5000);
+        OpenShop();
+        shop().ScrollRight();
+        shop().ScrollRight();
+        shop().BuySkin();
+        ASSERT_TRUE(SavedSkins()->skins[2].isPurchased) << c.what;
+
+        const std::filesystem::path file = folder / "skinpack.json", copy = folder / "skinpack.copy.json";
+        auto put = [](const std::filesystem::path& p, const std::string& bytes) {
+            std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+        };
+        const std::string whole = Slurp("skinpack.json");
+        switch (c.damage) {
+            case Damage::Missing: std::filesystem::remove(file); break;
+            case Damage::Empty: put(file, ""); break;
+            case Damage::NotBase64: put(file, "~~ not a save file ~~"); break;
+            case Damage::Truncated: put(file, whole.substr(0, whole.size() / 2)); break;
+            case Damage::WrongTypes: put(file, Base64::Encode(R"({"skins":7,"airCraftSkins":"x"})")); break;
+            case Damage::Folder:
+                std::filesystem::remove(file);
+                std::filesystem::create_directory(file);
+                break;
+            case Damage::OnlyTheCopy: put(copy, "~~"); break;
+            case Damage::CopyToo:
+                put(file, "~~");
+                put(copy, "~~");
+                break;
+        }
+        Relaunch();
+        std::string error;
+        ASSERT_TRUE(h.engine().LoadSceneNow("Logo", error)) << error;
+        h.RunSeconds(3.2f, kFrame);
+        ASSERT_EQ(h.engine().activeScene().name, "Menu") << c.what;
+        ASSERT_NE(GameLoader::skinArray, nullptr) << c.what;
+        EXPECT_EQ(GameLoader::skinArray->skins[2].isPurchased, c.kept) << c.what;
+        EXPECT_EQ(GameLoader::skinArray->skins[2].choiced, c.kept) << c.what;
+        ASSERT_NE(CharacterAppearance::squareSprite, nullptr);
+        EXPECT_EQ(CharacterAppearance::squareSprite->name, c.kept ? "skins/square-2" : "skins/square-0") << c.what;
+        EXPECT_EQ(GameLoader::playerData->moneyCount, 4000) << c.what << ": the money file was not touched";
+        if (c.damage != Damage::Folder) {
+            ASSERT_NE(SavedSkins(), nullptr) << c.what;
+            EXPECT_EQ(SavedSkins()->skins[2].isPurchased, c.kept) << c.what << ": the file is whole again";
+        }
+    }
 }
 
 TEST_F(ShopSceneTest, KeysAndTheGamepadMoveTheStripBuyAndGoBack) {

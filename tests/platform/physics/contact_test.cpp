@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "physics_fixture.h"
+#include "platform/core/log.h"
 #include "platform/harness/harness.h"
 
 namespace cadence::testing {
@@ -421,6 +423,45 @@ TEST_P(NearlyParallelFaces, ReportTheSurfaceNormalExactly) {
 INSTANTIATE_TEST_SUITE_P(Cases, NearlyParallelFaces,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(0.5f, -0.5f, 1.5f),
                                             ::testing::Values(100.0f, 1.0f, 0.5f)));
+
+}  // namespace
+}  // namespace cadence::testing
+
+namespace cadence::testing {
+namespace {
+
+// A receiver that throws on every contact call: caught there, said once, switched off; the
+// receivers after it on the same object still hear the contact.
+class ThrowingReceiver : public ComponentBase<ThrowingReceiver> {
+public:
+    int calls = 0;
+    void OnTriggerEnter(Collider&) override {
+        ++calls;
+        throw std::runtime_error("bad trigger");
+    }
+    void OnTriggerExit(Collider&) override {
+        ++calls;
+        throw std::runtime_error("bad exit");
+    }
+};
+
+TEST(ContactFault, AThrowingReceiverIsSwitchedOffAndTheOthersHearTheContact) {
+    Harness h;
+    Log::Clear();
+    Notes().clear();
+    SceneObject* zone = MakeBox("Zone", {3, 1}, {1, 4}, 0, true);
+    auto* thrower = zone->AddComponent<ThrowingReceiver>();
+    zone->AddComponent<ContactLog>();  // after the thrower
+    MakePlayer({0, 1}, {10, 0});
+    for (int i = 0; i < 50; ++i) h.Frame(kStep);
+    EXPECT_EQ(CountNotes("Zone", "TriggerEnter", "Player"), 2);  // both logs on the zone
+    EXPECT_EQ(CountNotes("Zone", "TriggerExit", "Player"), 2);
+    EXPECT_GE(thrower->calls, 1);
+    EXPECT_FALSE(thrower->enabled());
+    int lines = 0;
+    for (const auto& line : Log::Lines()) lines += line.find("ThrowingReceiver") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
 
 }  // namespace
 }  // namespace cadence::testing

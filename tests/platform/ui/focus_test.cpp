@@ -5,6 +5,7 @@
 
 #include "platform/ui/focus.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "platform/content/registry.h"
 
 namespace cadence::test {
 namespace {
@@ -69,6 +70,16 @@ TEST_F(FocusTest, TheFirstKeyFocusesTheTopLeftControlAndArrowsMoveByPlace) {
     Pad(PadButton::DpadUp);
     EXPECT_EQ(Focused(), "a");
     EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(FocusTest, AControlMarkedFirstFocusTakesTheFocusWhenAPanelOpens) {
+    Grid();
+    Key(Key::Tab);
+    Image* dim = Panel("dim", {0, 0}, {1920, 1080});
+    MakeButton("close", {300, 200}, {80, 80}, &dim->transform());
+    MakeButton("play", {0, -100}, {300, 100}, &dim->transform())->firstFocus = true;
+    Frame();
+    EXPECT_EQ(Focused(), "play") << "not the close button, first in reading order";
 }
 
 TEST_F(FocusTest, TabWalksInReadingOrderAndWrapsShiftTabGoesBack) {
