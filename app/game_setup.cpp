@@ -82,9 +82,11 @@ bool SetUpGame(const AppOptions& options, std::string& error) {
     // Rendered music is kept in the data folder; without one the game still plays, rendering again.
     try {
         UseTrackCache(DataFolder::Path() / "track-cache");
+        UsePictureCache(DataFolder::Path() / "picture-cache");
     } catch (const std::exception& e) {
-        Log::Warning(std::string("rendered music is not kept between runs: ") + e.what());
+        Log::Warning(std::string("rendered music and drawn pictures are not kept between runs: ") + e.what());
         UseTrackCache(std::nullopt);
+        UsePictureCache(std::nullopt);
     }
 #endif
     return true;
