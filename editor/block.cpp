@@ -1,6 +1,7 @@
 #include "editor/block.h"
 
 #include "platform/core/engine.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 

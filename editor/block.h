@@ -3,7 +3,7 @@
 // scene object, a sibling of the block, chosen from five templates and turned to fit the sides;
 // every editing operation carries it along.
 #include "editor/editor_types.h"
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/ref.h"
 #include "presentation/editable_object.h"
 

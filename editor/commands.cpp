@@ -7,6 +7,7 @@
 #include "editor/undo_registrator.h"
 #include "platform/render/sprite_display.h"
 #include "presentation/world_object.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editor/icommand.h"
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "presentation/editable_object.h"

@@ -4,6 +4,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/mesh_display.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 

@@ -4,7 +4,7 @@
 // tempo (every bar brighter), so an author places pieces on the music.
 #include <memory>
 
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"

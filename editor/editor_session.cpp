@@ -26,6 +26,7 @@
 #include "presentation/world_object.h"
 #include "tools/level/level_scene.h"
 #include "tools/level/level_source.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 

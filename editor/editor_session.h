@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editor/editor_level.h"
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Enumerations of the level editor.
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 
 namespace cadence {
 

@@ -5,6 +5,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "editor/marked_object.h"
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/ui/image.h"

@@ -1,4 +1,5 @@
 #include "editor/level_redactor.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 

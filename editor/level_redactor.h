@@ -1,6 +1,6 @@
 #pragma once
 // Marks the editor scene.
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 
 namespace cadence {

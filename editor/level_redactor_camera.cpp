@@ -4,6 +4,7 @@
 
 #include "editor/virtual_joystick.h"
 #include "platform/core/engine.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Pans the editor camera while the joystick is held, accelerating from minSpeed by the factor
 // (1 + dt) each frame up to maxSpeed; followObjects keeps the camera's x.
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"

@@ -21,6 +21,7 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_label.h"
 #include "presentation/world_object.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 using namespace culture;

@@ -8,7 +8,7 @@
 
 #include "editor/editor_types.h"
 #include "editor/marked_object.h"
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"

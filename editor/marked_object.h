@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "editor/editor_types.h"
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 
 namespace cadence {
 

@@ -6,6 +6,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "presentation/world_object.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 

@@ -3,7 +3,7 @@
 // registers that in the history, even when it already is the selection).
 #include <string>
 
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 

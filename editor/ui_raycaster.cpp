@@ -1,6 +1,7 @@
 #include "editor/ui_raycaster.h"
 
 #include "platform/ui/ui.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 

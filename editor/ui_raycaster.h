@@ -1,7 +1,7 @@
 #pragma once
 // Answers whether the pointer is over an interface element, so that a tap on the editor's
 // controls does not place an object.
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 

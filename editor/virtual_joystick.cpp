@@ -4,6 +4,7 @@
 
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 

@@ -18,6 +18,7 @@
 #include "platform/render/particle_emitter.h"
 #include "platform/render/sprite_display.h"
 #include "platform/render/trail.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 

@@ -17,7 +17,7 @@
 #include "gameplay/ui_controller_game.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_player.h"
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/physics/physics.h"
 #include "platform/render/line_display.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Names of the shared enumerations as content files write them.
 #include "gameplay/game_types.h"
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 
 namespace cadence {
 

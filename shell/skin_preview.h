@@ -2,7 +2,7 @@
 // Shows the chosen skin of one class on the Image beside it (the menu's character, the shop's
 // preview), following the character's shared appearance as it changes.
 #include "data/records.h"
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 
 namespace cadence {

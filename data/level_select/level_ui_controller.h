@@ -16,7 +16,7 @@
 #include "data/records.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/content/reflect.h"
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/services/ads.h"

@@ -12,7 +12,7 @@
 #include "data/catalogue.h"
 #include "data/records.h"
 #include "platform/audio/audio_clip.h"
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/render/types.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/shop/prize.h"
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 

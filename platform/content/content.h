@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/content/assets.h"
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/engine.h"
 
 namespace cadence {

@@ -1,4 +1,5 @@
 #include "platform/content/content_json.h"
+#include "platform/content/registry.h"
 
 #include <algorithm>
 

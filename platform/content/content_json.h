@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 
 namespace cadence::content_json {
 

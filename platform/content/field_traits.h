@@ -5,9 +5,16 @@
 #include <type_traits>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/content/declare.h"
+
 namespace cadence {
 
 namespace detail {
+/// Checked by CADENCE_COMPONENT and CADENCE_RECORD: describing a type needs the codecs below.
+inline constexpr bool kFieldCodecsIncluded = true;
+
 template <class T>
 concept Described = requires {
     typename T::CadenceReflected;

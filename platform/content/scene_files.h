@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/content/content_json.h"
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/engine.h"
 
 namespace cadence::scene_files {

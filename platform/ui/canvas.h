@@ -1,7 +1,7 @@
 #pragma once
 // The canvas an interface is drawn on, its scaling to the screen, and the two helpers that act on
 // whole sub-trees: groups (alpha, interactable, blocking) and rectangular masks.
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"

@@ -1,4 +1,5 @@
 #include "platform/ui/controls.h"
+#include "platform/content/registry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // The interface's controls: the shared selectable behaviour (interactable, state colours),
 // button, toggle and slider.
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/ui/graphic.h"

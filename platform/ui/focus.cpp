@@ -11,6 +11,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/text_field.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 

@@ -18,7 +18,7 @@
 // Tab, Up and Down).
 #include <vector>
 
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/render/draw_list.h"

@@ -3,7 +3,7 @@
 // it, and its geometry in the element's local space.
 #include <vector>
 
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/render/material.h"

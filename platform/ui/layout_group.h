@@ -2,7 +2,7 @@
 // Layout groups: place the active children of their object in a row, a column or a grid.
 #include <vector>
 
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_label.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Interface rectangles: anchors in the parent's rectangle, a pivot, an anchored position and a
 // size. A component beside the engine's Transform, which it keeps placed.
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/render/types.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/time.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Scroll view: a content rectangle dragged inside a viewport, with inertia after release.
-#include "platform/content/registry.h"
+#include "platform/content/declare.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/ui/pointer_events.h"

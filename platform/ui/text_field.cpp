@@ -6,6 +6,7 @@
 
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 

@@ -13,6 +13,7 @@
 #include "platform/ui/layout_group.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_label.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 

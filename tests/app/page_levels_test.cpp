@@ -72,7 +72,9 @@ TEST_P(PageLevels, TheRecordedSolutionCompletesTheLevelThroughItsModes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ModePage, PageLevels,
-                         ::testing::Values(PageLevel{"Level4", {"Run", "Fly", "Run", "Fly", "Run"}}),
+                         ::testing::Values(PageLevel{"Level4", {"Run", "Fly", "Run", "Fly", "Run"}},
+                                           PageLevel{"Level6", {"Run", "Rotator", "Run", "Rotator", "Run", "Fly",
+                                                                "Run", "Rotator", "Run"}}),
                          [](const ::testing::TestParamInfo<PageLevel>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tests/editor/editor_fixture.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 namespace {

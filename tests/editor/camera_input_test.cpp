@@ -11,6 +11,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "tests/editor/editor_fixture.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 namespace {

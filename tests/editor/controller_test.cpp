@@ -7,6 +7,7 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_label.h"
 #include "tests/editor/editor_fixture.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 namespace {

@@ -15,6 +15,7 @@
 #include "tools/level/level_scene.h"
 #include "tools/level/level_source.h"
 #include "tests/editor/editor_fixture.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 namespace {

@@ -6,6 +6,7 @@
 #include "editor/object_selector.h"
 #include "platform/render/sprite_display.h"
 #include "tests/editor/editor_fixture.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 namespace {

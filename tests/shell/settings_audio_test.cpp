@@ -15,6 +15,7 @@
 #include "shell/translator.h"
 #include "tests/shell/screens.h"
 #include "tests/support/shell_fixture.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 namespace {

@@ -109,7 +109,7 @@ Json BuildLevelScene(const LevelSource& level, const LevelKit& kit) {
     AppendShowObjects(level, objects);
 
     int id = 1000;
-    int count[16] = {};
+    std::vector<int> count(PieceKinds().size() + 1, 0);  // names number the pieces of each kind
     std::vector<PlacedPiece> placed;
     for (const Piece& p : level.pieces) {
         const PieceKindInfo& info = Info(p.kind);
@@ -118,7 +118,7 @@ Json BuildLevelScene(const LevelSource& level, const LevelKit& kit) {
         Json inst = Json::object();
         inst["id"] = id++;
         inst["template"] = spec["template"];
-        inst["name"] = std::string(info.name) + "-" + std::to_string(++count[static_cast<int>(p.kind)]);
+        inst["name"] = std::string(info.name) + "-" + std::to_string(++count.at(static_cast<size_t>(p.kind)));
         Json tr = Json::object();
         float x = p.x, y = p.y;
         if (IsSized(p.kind)) {

@@ -18,6 +18,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui.h"
 #include "shell/register.h"
+#include "platform/content/registry.h"
 
 namespace cadence::testing {
 

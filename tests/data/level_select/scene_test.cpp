@@ -12,6 +12,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui.h"
 #include "tests/data/level_select/level_select_fixture.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 namespace {

@@ -27,6 +27,7 @@
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui.h"
 #include "tests/data/shop/shop_fixture.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 namespace {

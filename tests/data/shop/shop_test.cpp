@@ -15,6 +15,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_label.h"
 #include "tests/data/shop/shop_fixture.h"
+#include "platform/content/registry.h"
 
 namespace cadence {
 namespace {

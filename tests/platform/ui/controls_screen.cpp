@@ -7,6 +7,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/ui_art.h"
+#include "platform/content/registry.h"
 
 namespace cadence::test {
 

@@ -6,6 +6,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "platform/content/registry.h"
 
 namespace cadence::test {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "platform/ui/focus.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "platform/content/registry.h"
 
 namespace cadence::test {
 namespace {

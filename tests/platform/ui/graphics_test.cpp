@@ -8,6 +8,7 @@
 #include "platform/ui/ui_art.h"
 #include "tests/platform/ui/controls_screen.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "platform/content/registry.h"
 
 namespace cadence::test {
 namespace {

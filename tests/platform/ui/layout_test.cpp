@@ -4,6 +4,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/layout_group.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "platform/content/registry.h"
 
 namespace cadence::test {
 namespace {

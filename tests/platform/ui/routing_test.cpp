@@ -4,6 +4,7 @@
 
 #include "platform/ui/pointer_events.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "platform/content/registry.h"
 
 namespace cadence::test {
 namespace {
