@@ -25,6 +25,7 @@
 #include "presentation/register.h"
 #include "editor/register.h"
 #include "shell/register.h"
+#include "platform/io/data_folder.h"
 #endif
 #if CADENCE_APP_WITH_AUDIO
 #include "platform/audio/mixer.h"
@@ -77,6 +78,15 @@ bool SetUpGame(const AppOptions& options, std::string& error) {
     } catch (const std::exception& e) {
         error = e.what();
         return false;
+    }
+    // Rendered music is kept in the data folder; without one the game still plays, rendering again.
+    try {
+        UseTrackCache(DataFolder::Path() / "track-cache");
+        UsePictureCache(DataFolder::Path() / "picture-cache");
+    } catch (const std::exception& e) {
+        Log::Warning(std::string("rendered music and drawn pictures are not kept between runs: ") + e.what());
+        UseTrackCache(std::nullopt);
+        UsePictureCache(std::nullopt);
     }
 #endif
     return true;

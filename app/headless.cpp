@@ -9,6 +9,9 @@
 #include "platform/core/screen.h"
 #include "platform/io/file_io.h"
 #include "platform/render/screenshot.h"
+#if CADENCE_APP_WITH_AUDIO
+#include "platform/audio/mixer.h"
+#endif
 
 namespace cadence::app {
 
@@ -65,6 +68,10 @@ int RunHeadless(const AppOptions& o) {
     if (o.traceFile && !run.SetTrace(*o.traceFile, error)) return Error(error);
     const std::string scene = o.playLevel ? *o.playLevel : *o.screenshotScene;
     if (o.playLevel) {
+        // Nothing listens to a headless run: the music's clock moves, no sample is made or mixed.
+#if CADENCE_APP_WITH_AUDIO
+        AudioMixer().SetNullMixing(false);
+#endif
         if (!run.Start(scene, error)) return Error("cannot play '" + scene + "': " + error);
         run.SetTaps(std::move(taps));
         RunResult r = run.PlayToEnd();

@@ -9,6 +9,7 @@
 #include "platform/art/raster.h"
 #include "platform/content/registry.h"
 #include "platform/core/log.h"
+#include "platform/kit/kit.h"
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
 #include "platform/ui/image.h"
@@ -82,7 +83,10 @@ std::shared_ptr<Sprite> DrawnPicture::Draw() const {
                             std::to_string(height) + "|" + std::to_string(size) + "|" +
                             std::to_string(radius) + "|" + std::to_string(lip) + "|" + std::to_string(rim);
     auto it = drawn.find(key);
-    if (it == drawn.end()) it = drawn.emplace(key, std::make_shared<art::Image>(DrawWhole(*this))).first;
+    if (it == drawn.end())
+        it = drawn.emplace(key, std::make_shared<art::Image>(DrawCached("shell\n" + key, [this] {
+                                    return DrawWhole(*this);
+                                }))).first;
     const art::Image& whole = *it->second;
     if (columns > whole.width || rows > whole.height)
         throw std::invalid_argument("more tiles than the picture has pixels");

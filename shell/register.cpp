@@ -2,9 +2,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/audio/score.h"
-#include "platform/audio/synth.h"
+#include "platform/audio/mixer.h"
+#include "platform/audio/track_cache.h"
 #include "platform/content/assets.h"
 #include "platform/content/content.h"
 #include "platform/io/file_io.h"
@@ -35,15 +37,21 @@ void RegisterShellComponents(Registry& registry) {
 
 namespace {
 
-// Rendering the menu loop takes a noticeable moment; the samples depend only on the score text,
-// so a rendered clip is kept for the process, across engine resets that empty the asset cache.
-ClipHandle RenderCached(const std::string& scoreText, const std::string& source) {
-    static std::map<std::string, ClipHandle> rendered;
-    auto it = rendered.find(scoreText);
-    if (it != rendered.end()) return it->second;
-    ClipHandle clip = RenderScore(ParseScore(scoreText, source)).clip;
-    rendered.emplace(scoreText, clip);
-    return clip;
+std::optional<std::filesystem::path>& TrackCacheFolder() {
+    static std::optional<std::filesystem::path> folder;
+    return folder;
+}
+
+// A clip made from a score renders only when its samples are first needed (see MakeScoreClip); the
+// clip depends only on the score text, so one is kept for the process, across engine resets that
+// empty the asset cache, and it is rendered at most once.
+ClipHandle ScoreClip(const std::string& scoreText, const std::string& source) {
+    static std::map<std::string, ClipHandle> made;
+    auto it = made.find(scoreText);
+    if (it == made.end()) it = made.emplace(scoreText, MakeScoreClip(scoreText, source, TrackCacheFolder())).first;
+    // A device that plays it soon: start rendering now, so the music is ready when it starts.
+    if (AudioMixer().Device() == AudioDevice::Sdl) it->second->RenderAhead();
+    return it->second;
 }
 
 std::shared_ptr<AudioClip> LoadClipAsset(const AssetSource& source) {
@@ -59,11 +67,11 @@ std::shared_ptr<AudioClip> LoadClipAsset(const AssetSource& source) {
     try {
         if (score != json.end()) {
             if (!score->is_object()) source.Fail(*score, "\"score\" must be an object");
-            clip = RenderCached(score->dump(), source.path());
+            clip = ScoreClip(score->dump(), source.path());
         } else if (scoreFile != json.end()) {
             if (!scoreFile->is_string()) source.Fail(*scoreFile, "\"scoreFile\" must be a path");
             const auto path = Content::Root() / scoreFile->get<std::string>();
-            clip = RenderCached(ReadFile(path), path.string());
+            clip = ScoreClip(ReadFile(path), path.string());
         } else {
             if (!file->is_string()) source.Fail(*file, "\"file\" must be a path");
             clip = LoadAudioClip(Content::Root() / file->get<std::string>());
@@ -80,6 +88,10 @@ std::shared_ptr<AudioClip> LoadClipAsset(const AssetSource& source) {
 }
 
 }  // namespace
+
+void UseTrackCache(std::optional<std::filesystem::path> folder) {
+    TrackCacheFolder() = std::move(folder);
+}
 
 void RegisterShellAssets() {
     Assets::Register<AudioClip>("audio-clip", &LoadClipAsset);

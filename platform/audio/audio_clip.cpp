@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/core/log.h"
+
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
@@ -20,6 +22,58 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     if (_samples.size() % static_cast<std::size_t>(channels) != 0)
         throw AudioError(_name + ": sample count is not a multiple of the channel count");
     _frames = static_cast<std::int64_t>(_samples.size() / static_cast<std::size_t>(channels));
+    _rendered = true;
+}
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::int64_t frames, RenderFunction render)
+    : _name(std::move(name)), _sampleRate(sampleRate), _channels(channels), _frames(frames),
+      _render(std::move(render)) {
+    if (sampleRate <= 0) throw AudioError(_name + ": sample rate must be positive");
+    if (channels <= 0) throw AudioError(_name + ": channel count must be positive");
+    if (frames < 0) throw AudioError(_name + ": frame count must not be negative");
+    if (!_render) throw AudioError(_name + ": a deferred clip needs a render function");
+}
+
+AudioClip::~AudioClip() {
+    std::lock_guard lock(_workerMutex);
+    if (_worker.valid()) _worker.wait();
+}
+
+void AudioClip::RenderNow() const {
+    std::call_once(_once, [this] {
+        if (_rendered) return;
+        const auto expected = static_cast<std::size_t>(_frames) * static_cast<std::size_t>(_channels);
+        try {
+            std::vector<float> made = _render();
+            if (made.size() != expected) {
+                Log::Error(_name + ": rendered " + std::to_string(made.size()) + " samples, expected " +
+                                        std::to_string(expected) + "; playing silence");
+                made.assign(expected, 0.0f);
+            }
+            _samples = std::move(made);
+        } catch (const std::exception& e) {
+            Log::Error(_name + ": cannot render: " + e.what() + "; playing silence");
+            _samples.assign(expected, 0.0f);
+        }
+        _render = nullptr;  // frees what the render captured (a parsed score)
+        _rendered = true;
+    });
+}
+
+const std::vector<float>& AudioClip::Samples() const {
+    if (!_rendered) RenderNow();
+    return _samples;
+}
+
+bool AudioClip::Rendered() const {
+    return _rendered;
+}
+
+void AudioClip::RenderAhead() const {
+    if (_rendered) return;
+    std::lock_guard lock(_workerMutex);
+    if (_worker.valid()) return;
+    _worker = std::async(std::launch::async, [this] { RenderNow(); });
 }
 
 namespace {

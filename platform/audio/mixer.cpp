@@ -12,13 +12,15 @@ namespace cadence {
 namespace {
 
 // Adds frames of clip at pos (clip frames, moved by step each output frame) into stereo out.
-// Returns true when a non-looping voice has run past its last frame.
+// Returns true when a non-looping voice has run past its last frame. Without out, only moves pos,
+// by the very same steps, and never touches the samples (a deferred clip stays unrendered).
 bool MixVoice(const AudioClip& clip, double& pos, double step, float gain, bool loop, float* out,
               int frames) {
     const std::int64_t count = clip.Frames();
     if (count == 0) return true;
     const double end = static_cast<double>(count);
-    const float* data = clip.Samples().data();
+    if (!out) gain = 0.0f;
+    const float* data = out ? clip.Samples().data() : nullptr;
     const int channels = clip.Channels();
     const int right = channels > 1 ? 1 : 0;  // mono feeds both sides; extra channels are dropped
     for (int i = 0; i < frames; ++i) {
@@ -193,7 +195,10 @@ void Mixer::Advance(double scaledSeconds) {
         _scratch.resize(static_cast<std::size_t>(chunk) * kChannels);
         while (pending > 0) {
             const int n = static_cast<int>(std::min<std::int64_t>(pending, chunk));
-            RenderLocked(_scratch.data(), n);
+            if (_nullMixing)
+                RenderLocked(_scratch.data(), n);
+            else
+                MoveLocked(n);
             pending -= n;
         }
     } else {
@@ -273,6 +278,7 @@ void Mixer::SetClip(SourceId id, ClipHandle clip) {
     std::lock_guard lock(_mutex);
     Source& s = Get(id);
     s.clip = std::move(clip);
+    if (s.clip && _device == AudioDevice::Sdl) s.clip->RenderAhead();
     s.state = PlayState::Stopped;
     s.position = s.startTime = s.clock = s.rateTrim = 0.0;
 }
@@ -385,6 +391,7 @@ void Mixer::PlayOneShot(SourceId id, ClipHandle clip, float volumeScale) {
     ReapLocked();
     OneShot shot;
     shot.clip = std::move(clip);
+    if (_device == AudioDevice::Sdl) shot.clip->RenderAhead();
     shot.volumeScale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.0f, 1.0f) : 0.0f;
     s.oneShots.push_back(std::move(shot));
 }
@@ -450,6 +457,14 @@ void Mixer::Render(float* out, int frames) {
     RenderLocked(out, frames);
 }
 
+// The device thread must never wait for a synthesizer: a clip still rendering plays as silence
+// (its time moves on) until its worker is done. The null device renders in place, deterministically.
+float* Mixer::MixTarget(const AudioClip& clip, float* out) const {
+    if (_device != AudioDevice::Sdl || clip.Rendered()) return out;
+    clip.RenderAhead();
+    return nullptr;
+}
+
 void Mixer::RenderLocked(float* out, int frames) {
     if (frames <= 0) return;
     std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * kChannels, 0.0f);
@@ -457,7 +472,7 @@ void Mixer::RenderLocked(float* out, int frames) {
         if (!s.alive) continue;
         if (s.state == PlayState::Playing && s.clip) {
             const double step = static_cast<double>(s.clip->SampleRate()) / _sampleRate * (1.0 + s.rateTrim);
-            if (MixVoice(*s.clip, s.position, step, s.volume, s.loop, out, frames)) {
+            if (MixVoice(*s.clip, s.position, step, s.volume, s.loop, MixTarget(*s.clip, out), frames)) {
                 s.state = PlayState::Stopped;
                 s.position = s.startTime = s.clock = s.rateTrim = 0.0;
             }
@@ -466,7 +481,8 @@ void Mixer::RenderLocked(float* out, int frames) {
         for (OneShot& o : s.oneShots) {
             if (o.done) continue;
             const double step = static_cast<double>(o.clip->SampleRate()) / _sampleRate;
-            if (MixVoice(*o.clip, o.position, step, s.volume * o.volumeScale, false, out, frames))
+            if (MixVoice(*o.clip, o.position, step, s.volume * o.volumeScale, false, MixTarget(*o.clip, out),
+                         frames))
                 o.done = true;
         }
     }
@@ -480,6 +496,44 @@ void Mixer::RenderLocked(float* out, int frames) {
         right[slot] = out[2 * i + 1];
     }
     _rendered += frames;
+}
+
+void Mixer::MoveLocked(int frames) {
+    if (frames <= 0) return;
+    for (Source& s : _sources) {
+        if (!s.alive) continue;
+        if (s.state == PlayState::Playing && s.clip) {
+            const double step = static_cast<double>(s.clip->SampleRate()) / _sampleRate * (1.0 + s.rateTrim);
+            if (MixVoice(*s.clip, s.position, step, 0.0f, s.loop, nullptr, frames)) {
+                s.state = PlayState::Stopped;
+                s.position = s.startTime = s.clock = s.rateTrim = 0.0;
+            }
+        }
+        if (s.shotsPaused) continue;
+        for (OneShot& o : s.oneShots) {
+            if (o.done) continue;
+            const double step = static_cast<double>(o.clip->SampleRate()) / _sampleRate;
+            if (MixVoice(*o.clip, o.position, step, 0.0f, false, nullptr, frames)) o.done = true;
+        }
+    }
+    // The history is silence: nothing was mixed.
+    float* left = _history.data();
+    float* right = _history.data() + kHistoryFrames;
+    for (int i = 0; i < frames && i < kHistoryFrames; ++i) {
+        const auto slot = static_cast<std::size_t>((_rendered + i) % kHistoryFrames);
+        left[slot] = right[slot] = 0.0f;
+    }
+    _rendered += frames;
+}
+
+void Mixer::SetNullMixing(bool mix) {
+    std::lock_guard lock(_mutex);
+    _nullMixing = mix;
+}
+
+bool Mixer::NullMixing() const {
+    std::lock_guard lock(_mutex);
+    return _nullMixing;
 }
 
 void Mixer::GetOutputData(std::span<float> samples, int channel) const {

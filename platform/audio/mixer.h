@@ -68,6 +68,12 @@ class Mixer {
     /// voice's speed so the device stays in step with them.
     void Advance(double scaledSeconds);
 
+    /// Null device only: whether Advance mixes the output (on by default). Off, voices and playback
+    /// times move exactly as when mixing, but no sample is read or summed and the output history
+    /// stays silent: for headless runs where nothing listens. Kept across Reset(), like a setting.
+    void SetNullMixing(bool mix);
+    bool NullMixing() const;
+
     // --- sources -------------------------------------------------------------------------------
     SourceId CreateSource();
     /// Stops its voices and frees the slot; the id goes stale.
@@ -163,6 +169,8 @@ class Mixer {
     Source& Get(SourceId id);
     const Source& Get(SourceId id) const;
     void RenderLocked(float* out, int frames);
+    void MoveLocked(int frames);
+    float* MixTarget(const AudioClip& clip, float* out) const;  // RenderLocked's voice movement without mixing
     void ReapLocked();
     double HeardLocked(const Source& source) const;
     void CloseLocked(std::unique_lock<std::mutex>& lock);
@@ -184,6 +192,7 @@ class Mixer {
     std::uint64_t _callbackCounter = 0;  // SDL performance counter at the last callback
     int _callbackFrames = 0;
 
+    bool _nullMixing = true;
     double _nullTime = 0.0;  // seconds the null device has been advanced
     std::int64_t _nullFrames = 0;
     std::vector<float> _scratch;

@@ -447,6 +447,14 @@ double KeyFrequency(double key) {
     return 440.0 * std::pow(2.0, (key - 69.0) / 12.0);
 }
 
+std::int64_t ScoreFrames(const Score& score) {
+    double beats = 0.0;
+    for (const Section& section : score.sections) beats += static_cast<double>(section.bars) * score.beatsPerBar;
+    const double rate = score.sampleRate;
+    const auto musicFrames = static_cast<std::int64_t>(std::llround(beats * score.BeatSeconds() * rate));
+    return score.loop ? musicFrames : musicFrames + static_cast<std::int64_t>(std::llround(score.tail * rate));
+}
+
 RenderResult RenderScore(const Score& score, const RenderOptions& options) {
     const double rate = score.sampleRate;
     const double beat = score.BeatSeconds();
@@ -489,8 +497,7 @@ RenderResult RenderScore(const Score& score, const RenderOptions& options) {
                      [](const PlacedNote& a, const PlacedNote& b) { return a.beat < b.beat; });
 
     const auto musicFrames = static_cast<std::int64_t>(std::llround(sectionBeat * beat * rate));
-    const std::int64_t clipFrames =
-        score.loop ? musicFrames : musicFrames + static_cast<std::int64_t>(std::llround(score.tail * rate));
+    const std::int64_t clipFrames = ScoreFrames(score);
     // Loops render their tails too and fold them back onto the start.
     const std::int64_t renderFrames =
         score.loop ? musicFrames + static_cast<std::int64_t>(6.0 * rate) : clipFrames;
@@ -548,6 +555,8 @@ RenderResult RenderScore(const Score& score, const RenderOptions& options) {
         result.events.push_back({n.instrument, time, start, n.length * beat, n.key, n.velocity});
         if (start < renderFrames) jobs.push_back({i, Hash(score.seed, noteIndex), start, {}});
     }
+    // One voice buffer per batch slot, reused from batch to batch: a track has thousands of notes.
+    std::vector<std::vector<float>> voiceBuffers;
 
     auto renderVoice = [&](Job& job) {
         const PlacedNote& n = notes[job.note];
@@ -593,15 +602,16 @@ RenderResult RenderScore(const Score& score, const RenderOptions& options) {
             if (delay > 0) delaySend[2 * at] += l * delay, delaySend[2 * at + 1] += r * delay;
             if (room > 0) reverbSend[2 * at] += l * room, reverbSend[2 * at + 1] += r * room;
         }
-        std::vector<float>().swap(job.voice);
     };
 
     // Voices are independent, so they render on several threads; mixing stays in note order on
     // this one, which keeps the sum bit-identical whatever the thread count. Batches bound memory.
     const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     constexpr std::size_t batch = 48;
+    voiceBuffers.resize(std::min(batch, jobs.size()));
     for (std::size_t first = 0; first < jobs.size(); first += batch) {
         const std::size_t last = std::min(jobs.size(), first + batch);
+        for (std::size_t j = first; j < last; ++j) jobs[j].voice.swap(voiceBuffers[j - first]);
         std::atomic<std::size_t> next{first};
         auto work = [&] {
             for (std::size_t j = next++; j < last; j = next++) renderVoice(jobs[j]);
@@ -610,7 +620,10 @@ RenderResult RenderScore(const Score& score, const RenderOptions& options) {
         for (unsigned w = 1; w < workers && first + w < last; ++w) threads.emplace_back(work);
         work();
         for (std::thread& t : threads) t.join();
-        for (std::size_t j = first; j < last; ++j) mixVoice(jobs[j]);
+        for (std::size_t j = first; j < last; ++j) {
+            mixVoice(jobs[j]);
+            jobs[j].voice.swap(voiceBuffers[j - first]);
+        }
     }
     ApplyDelay(score, delaySend, dry, reverbSend);
     ApplyReverb(score, reverbSend, dry);

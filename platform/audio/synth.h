@@ -1,6 +1,7 @@
 #pragma once
 // Our small synthesizer: renders a Score to a stereo clip, deterministically.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ struct RenderResult {
     std::vector<SynthEvent> events;  ///< every note of every sounding instrument, in time order
     float peakBeforeNormalize = 0;   ///< largest |sample| after the limiter, before scaling
 };
+
+/// Bumped whenever a change to the synthesizer changes what it renders: rendered tracks cached on
+/// disk are keyed by it.
+inline constexpr int kSynthVersion = 1;
+
+/// Frames of the clip RenderScore makes, known without rendering.
+std::int64_t ScoreFrames(const Score& score);
 
 /// Renders the whole arrangement. Throws ScoreError for unknown solo/mute names.
 RenderResult RenderScore(const Score& score, const RenderOptions& options = {});

@@ -1,5 +1,11 @@
 #include "platform/kit/kit.h"
 
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -9,6 +15,7 @@
 #include "platform/content/assets.h"
 #include "platform/content/content.h"
 #include "platform/content/registry.h"
+#include "platform/io/file_io.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_display.h"
@@ -143,6 +150,90 @@ art::Image DrawArt(const AssetSource& s) {
     }
 }
 
+std::optional<std::filesystem::path>& PictureCacheFolder() {
+    static std::optional<std::filesystem::path> folder;
+    return folder;
+}
+
+std::uint64_t Fnv(std::string_view bytes, std::uint64_t h = 0xcbf29ce484222325ull) {
+    for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
+    return h;
+}
+
+// What this program is: drawing code changes only with a rebuild, and a rebuild changes the file.
+const std::string& BuildIdentity() {
+    static const std::string id = [] {
+        std::error_code ec;
+        const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec) return std::string();
+        const auto size = std::filesystem::file_size(exe, ec);
+        if (ec) return std::string();
+        const auto time = std::filesystem::last_write_time(exe, ec);
+        if (ec) return std::string();
+        return exe.string() + ":" + std::to_string(size) + ":" +
+               std::to_string(time.time_since_epoch().count());
+    }();
+    return id;
+}
+
+constexpr char kPictureMagic[4] = {'C', 'P', 'I', 'C'};
+
+// Entry: magic, width, height (u32 each), checksum of the pixels (u64), RGBA pixels.
+std::optional<art::Image> ReadCachedPicture(const std::filesystem::path& file) {
+    std::optional<std::string> bytes;
+    try {
+        bytes = ReadFileIfExists(file);
+    } catch (const IoError&) {
+        return std::nullopt;
+    }
+    if (!bytes || bytes->size() < 20 || std::memcmp(bytes->data(), kPictureMagic, 4) != 0) return std::nullopt;
+    std::uint32_t w = 0, h = 0;
+    std::uint64_t sum = 0;
+    std::memcpy(&w, bytes->data() + 4, 4);
+    std::memcpy(&h, bytes->data() + 8, 4);
+    std::memcpy(&sum, bytes->data() + 12, 8);
+    if (w > 16384 || h > 16384 || bytes->size() != 20 + std::size_t{w} * h * 4) return std::nullopt;
+    const std::string_view pixels(bytes->data() + 20, bytes->size() - 20);
+    if (Fnv(pixels) != sum) return std::nullopt;
+    art::Image img;
+    img.width = static_cast<int>(w);
+    img.height = static_cast<int>(h);
+    img.pixels.assign(pixels.begin(), pixels.end());
+    return img;
+}
+
+// A cache entry needs no durability: a lost one is drawn again. Temporary file and rename, so a
+// reader never sees half an entry.
+void WriteCachedPicture(const std::filesystem::path& file, const art::Image& img) {
+    std::string bytes(20 + img.pixels.size(), '\0');
+    const auto w = static_cast<std::uint32_t>(img.width), h = static_cast<std::uint32_t>(img.height);
+    const std::uint64_t sum =
+        Fnv(std::string_view(reinterpret_cast<const char*>(img.pixels.data()), img.pixels.size()));
+    std::memcpy(bytes.data(), kPictureMagic, 4);
+    std::memcpy(bytes.data() + 4, &w, 4);
+    std::memcpy(bytes.data() + 8, &h, 4);
+    std::memcpy(bytes.data() + 12, &sum, 8);
+    std::memcpy(bytes.data() + 20, img.pixels.data(), img.pixels.size());
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const auto temp = file.string() + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            std::filesystem::remove(temp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+}
+
+// Drawn art, from the picture cache when it holds a sound entry for this record and this build.
+art::Image DrawArtCached(const AssetSource& s) {
+    return DrawCached("record\n" + s.path() + "\n" + s.json().dump(), [&s] { return DrawArt(s); });
+}
+
 std::shared_ptr<Texture> TextureOf(const AssetSource& s) {
     if (s.json().contains("file")) {
         std::string file = s.Get<std::string>("file", "");
@@ -153,11 +244,29 @@ std::shared_ptr<Texture> TextureOf(const AssetSource& s) {
         if (!tex) s.Fail(s.json()["file"], error);
         return tex;
     }
-    art::Image img = DrawArt(s);
+    art::Image img = DrawArtCached(s);
     return Texture::FromPixels(img.width, img.height, std::move(img.pixels), s.path());
 }
 
 }  // namespace
+
+art::Image DrawCached(const std::string& what, const std::function<art::Image()>& draw) {
+    const auto& folder = PictureCacheFolder();
+    if (!folder || BuildIdentity().empty()) return draw();
+    const std::string text = BuildIdentity() + "\n" + what;
+    char key[40];
+    std::snprintf(key, sizeof key, "%016llx%016llx", static_cast<unsigned long long>(Fnv(text)),
+                  static_cast<unsigned long long>(Fnv(text, 0x84222325cbf29ce4ull)));
+    const std::filesystem::path file = *folder / ("picture-" + std::string(key) + ".rgba");
+    if (auto cached = ReadCachedPicture(file)) return std::move(*cached);
+    art::Image img = draw();
+    WriteCachedPicture(file, img);
+    return img;
+}
+
+void UsePictureCache(std::optional<std::filesystem::path> folder) {
+    PictureCacheFolder() = std::move(folder);
+}
 
 void RegisterPictureArt(const std::string& name, PictureDrawer draw) {
     Drawers()[name] = std::move(draw);

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -93,13 +94,43 @@ void DrawContext::Quad(Texture* texture, BlendMode blend, const Vec2 (&world)[4]
                        Color color) {
     Color32 c = Color32::From(color);
     if (c.a == 0 && blend != BlendMode::Opaque) return;
-    Vertex v[4];
-    for (int i = 0; i < 4; ++i) {
-        Vec2 p = ToPixels(world[i]);
-        v[i] = {p.x, p.y, c, uv[i].x, uv[i].y};
-    }
+    Vec2 px[4];
+    for (int i = 0; i < 4; ++i) px[i] = ToPixels(world[i]);
     list_.SetState(texture, blend);
-    list_.AddQuad(v);
+    // SDL's software renderer (headless screenshots) samples a textured quad much wider or taller
+    // than about a thousand pixels from the wrong texels over part of it; drawn as smaller pieces
+    // it is exact. Pieces share their corners, so no gap opens between them.
+    auto span = [](Vec2 a, Vec2 b) { return std::max(std::fabs(a.x - b.x), std::fabs(a.y - b.y)); };
+    const float along = std::max(span(px[0], px[1]), span(px[3], px[2]));
+    const float across = std::max(span(px[0], px[3]), span(px[1], px[2]));
+    const int nx = texture ? std::clamp(static_cast<int>(std::ceil(along / kMaxQuadPixels)), 1, 64) : 1;
+    const int ny = texture ? std::clamp(static_cast<int>(std::ceil(across / kMaxQuadPixels)), 1, 64) : 1;
+    if (nx == 1 && ny == 1) {
+        Vertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = {px[i].x, px[i].y, c, uv[i].x, uv[i].y};
+        list_.AddQuad(v);
+        return;
+    }
+    // Bilinear over the corners: p0 at (0, 0), p1 at (1, 0), p2 at (1, 1), p3 at (0, 1).
+    auto lerp4 = [](const Vec2 (&q)[4], float s, float t) {
+        const Vec2 bottom = q[0] + (q[1] - q[0]) * s, top = q[3] + (q[2] - q[3]) * s;
+        return bottom + (top - bottom) * t;
+    };
+    for (int j = 0; j < ny; ++j) {
+        const float t0 = static_cast<float>(j) / static_cast<float>(ny);
+        const float t1 = static_cast<float>(j + 1) / static_cast<float>(ny);
+        for (int i = 0; i < nx; ++i) {
+            const float s0 = static_cast<float>(i) / static_cast<float>(nx);
+            const float s1 = static_cast<float>(i + 1) / static_cast<float>(nx);
+            const float st[4][2] = {{s0, t0}, {s1, t0}, {s1, t1}, {s0, t1}};
+            Vertex v[4];
+            for (int k = 0; k < 4; ++k) {
+                const Vec2 p = lerp4(px, st[k][0], st[k][1]), u = lerp4(uv, st[k][0], st[k][1]);
+                v[k] = {p.x, p.y, c, u.x, u.y};
+            }
+            list_.AddQuad(v);
+        }
+    }
 }
 
 void DrawContext::RepeatingQuad(Texture* texture, BlendMode blend, const Vec2 (&world)[4], Vec2 uvMin,

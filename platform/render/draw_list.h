@@ -65,6 +65,8 @@ class DrawContext {
     /// World point to output pixels (top-left origin).
     Vec2 ToPixels(Vec2 world) const { return {(world.x - view_.x) * ppu_, (top_ - world.y) * ppu_}; }
 
+    /// Textured quads larger than this on screen are drawn as pieces no larger.
+    static constexpr float kMaxQuadPixels = 256;
     /// A quad given by its world corners (in order around it) and texture coordinates.
     void Quad(Texture* texture, BlendMode blend, const Vec2 (&world)[4], const Vec2 (&uv)[4], Color color);
     /// A quad whose texture repeats: uv may run outside 0..1 and the quad is cut at whole-texture

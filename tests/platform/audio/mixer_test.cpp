@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -347,6 +349,100 @@ TEST(Mixer, SdlDeviceRendersOnItsThreadAndClocksFollowGameTime) {
     m.Advance(0.1);  // back on the null device, where game time drives playback
     EXPECT_TRUE(m.IsPlaying(s));
     EXPECT_NEAR(m.Time(s), before + 0.1, 0.03);
+}
+
+}  // namespace
+}  // namespace cadence
+
+namespace cadence {
+namespace {
+
+// A clip whose samples are made on demand, counting how often that happened.
+ClipHandle Deferred(double seconds, int rate, int* renders) {
+    const auto frames = static_cast<std::int64_t>(std::llround(seconds * rate));
+    return std::make_shared<AudioClip>("deferred", rate, 1, frames, [frames, renders] {
+        ++*renders;
+        return std::vector<float>(static_cast<std::size_t>(frames), 0.25f);
+    });
+}
+
+TEST(Mixer, NullDeviceWithoutMixingKeepsTheSamePlaybackTimes) {
+    // The same script on two mixers: one mixes, one only moves its voices. Every reported time,
+    // state and one-shot count must match exactly, frame by frame, at odd frame lengths and scales.
+    int rendersMixed = 0, rendersSilent = 0;
+    Mixer mixed, silent;
+    silent.SetNullMixing(false);
+    struct Voices {
+        SourceId music, loop, other;
+    };
+    auto setUp = [](Mixer& m, int* renders) {
+        Voices v{m.CreateSource(), m.CreateSource(), m.CreateSource()};
+        m.SetClip(v.music, Deferred(2.0, kRate, renders));
+        m.SetClip(v.loop, Ramp(0.7));
+        m.SetLoop(v.loop, true);
+        m.SetClip(v.other, Constant(0.1f, 1.3, 22050));  // resampled: a fractional step
+        for (SourceId s : {v.music, v.loop, v.other}) m.Play(s);
+        m.PlayOneShot(v.music, Constant(0.2f, 0.4));
+        return v;
+    };
+    const Voices a = setUp(mixed, &rendersMixed);
+    const Voices b = setUp(silent, &rendersSilent);
+    const double scales[] = {1.0, 0.5, 1.0, 0.0, 1.5};
+    for (int frame = 0; frame < 200; ++frame) {
+        const double dt = (1.0 / 61.3) * scales[frame / 40];
+        mixed.Advance(dt);
+        silent.Advance(dt);
+        if (frame == 70) mixed.SetTime(a.music, 0.3), silent.SetTime(b.music, 0.3);
+        if (frame == 90) mixed.Pause(a.other), silent.Pause(b.other);
+        ASSERT_EQ(mixed.Time(a.music), silent.Time(b.music)) << "frame " << frame;
+        ASSERT_EQ(mixed.Time(a.loop), silent.Time(b.loop)) << "frame " << frame;
+        ASSERT_EQ(mixed.Time(a.other), silent.Time(b.other)) << "frame " << frame;
+        ASSERT_EQ(mixed.State(a.music), silent.State(b.music)) << "frame " << frame;
+        ASSERT_EQ(mixed.OneShotCount(a.music), silent.OneShotCount(b.music)) << "frame " << frame;
+        ASSERT_EQ(mixed.RenderedFrames(), silent.RenderedFrames());
+    }
+    EXPECT_EQ(mixed.State(a.music), PlayState::Stopped);  // the 2 s clip played out
+    EXPECT_EQ(rendersMixed, 1);
+    EXPECT_EQ(rendersSilent, 0);  // nothing listened: the music was never made
+    std::vector<float> last(64, 1.0f);
+    silent.GetOutputData(last, 0);
+    EXPECT_TRUE(std::all_of(last.begin(), last.end(), [](float x) { return x == 0.0f; }));
+}
+
+TEST(Mixer, DeferredClipRendersOnceWhenMixedAndAheadOnAWorker) {
+    int renders = 0;
+    ClipHandle clip = Deferred(0.5, kRate, &renders);
+    EXPECT_FALSE(clip->Rendered());
+    EXPECT_NEAR(clip->Length(), 0.5, 1e-9);  // known before any sample exists
+    clip->RenderAhead();
+    clip->RenderAhead();
+    EXPECT_EQ(clip->Samples().size(), static_cast<std::size_t>(kRate / 2));  // waits for the worker
+    EXPECT_TRUE(clip->Rendered());
+    EXPECT_EQ(renders, 1);
+    Mixer m;
+    const SourceId s = m.CreateSource();
+    m.SetClip(s, clip);
+    m.Play(s);
+    const std::vector<float> out = Render(m, 16);
+    EXPECT_FLOAT_EQ(out[0], 0.25f);
+    EXPECT_EQ(renders, 1);
+}
+
+TEST(Mixer, DeferredClipThatFailsToRenderPlaysSilence) {
+    struct Case {
+        const char* what;
+        AudioClip::RenderFunction render;
+    };
+    const Case cases[] = {
+        {"throws", []() -> std::vector<float> { throw std::runtime_error("synth broke"); }},
+        {"wrong size", [] { return std::vector<float>(7, 0.9f); }},
+    };
+    for (const Case& c : cases) {
+        AudioClip clip("broken", kRate, 2, 100, c.render);
+        const std::vector<float>& samples = clip.Samples();
+        EXPECT_EQ(samples.size(), 200u) << c.what;
+        EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](float x) { return x == 0.0f; })) << c.what;
+    }
 }
 
 }  // namespace
