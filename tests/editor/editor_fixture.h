@@ -1,6 +1,8 @@
 #pragma once
 // The editor's content in a fresh process: the shipped block, piece and border templates, the
 // palette records and (for scene tests) the editor scene, with its own data folder.
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -49,8 +51,10 @@ inline void InstallEditorContent() {
 class EditorTest : public ::testing::Test {
   protected:
     EditorTest() {
+        // The process id too: several builds may run the same test at once on one machine.
         dataDir_ = std::filesystem::temp_directory_path() /
-                   ("cadence-editor-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                   ("cadence-editor-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
         DataFolder::Set(dataDir_);
