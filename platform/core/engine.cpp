@@ -245,6 +245,16 @@ void Engine::Fault(Component& c, const char* what, const char* message) {
     c.SetEnabled(false);
 }
 
+void Engine::ReportFault(Component& c, const char* what, std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        Fault(c, what, e.what());
+    } catch (...) {
+        Fault(c, what, "an exception that is not a std::exception");
+    }
+}
+
 void Engine::OnSetActive(SceneObject& o) { RefreshActivation(o); }
 void Engine::OnParentChanged(SceneObject& o) { RefreshActivation(o); }
 

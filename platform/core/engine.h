@@ -180,6 +180,9 @@ public:
         }
         return false;
     }
+    /// Reports an exception that escaped one of c's calls outside Call() (a timed sequence): the
+    /// same single line, and c switched off.
+    static void ReportFault(Component& c, const char* what, std::exception_ptr error);
     /// The name a log line gives a component: its class, without the namespace.
     static std::string ComponentName(const Component& c);
 
