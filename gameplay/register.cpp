@@ -15,6 +15,7 @@
 #include "gameplay/jump_boost.h"
 #include "gameplay/level_pause_input.h"
 #include "gameplay/level_progress.h"
+#include "gameplay/practice_mode.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/rotator_controller.h"
 #include "gameplay/spider_controller.h"
@@ -51,6 +52,7 @@ void RegisterGameplayComponents(Registry& registry) {
     registry.Add<GameColored>();
     registry.Add<LevelPauseInput>();
     registry.Add<LevelProgress>();
+    registry.Add<PracticeMode>();
 }
 
 }  // namespace cadence

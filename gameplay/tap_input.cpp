@@ -35,11 +35,17 @@ TapInput::Edges TapInput::Sample() {
     return tap;
 }
 
+std::function<void(TapInput::Edges&)>& TapInput::Hook() {
+    static std::function<void(Edges&)> hook;
+    return hook;
+}
+
 void TapInput::Update() {
     Edges tap = Sample();
     // A paused level takes no presses (nor a held touch as one); releases still pass, so a hold
     // let go during the pause does not go on afterwards.
     if (Time::timeScale() == 0) tap.down = tap.held = false;
+    if (Hook()) Hook()(tap);
     if (playerController) {
         if (tap.down) playerController->TapManage(true);
         if (tap.up) playerController->TapManage(false);

@@ -2,6 +2,8 @@
 // The level's touch surface: the one place the level reads the pointer, keys and pad for taps. It
 // hands the tap to the run mode whatever mode is active (the run mode keeps the held state across
 // mode changes), and the tap, the hold and the release to the controller of the mode in force.
+#include <functional>
+
 #include "platform/content/reflect.h"
 #include "platform/core/component.h"
 
@@ -30,6 +32,10 @@ class TapInput : public ComponentBase<TapInput> {
     Edges Sample();
 
     void Update() override;
+
+    /// Sees (and may replace) every frame's tap after the pause has had its say: practice records
+    /// the taps of a run and feeds them back when it replays the run up to a checkpoint.
+    static std::function<void(Edges&)>& Hook();
 
   private:
     bool pointerOnInterface_ = false;  // the pointer held now went down on the interface

@@ -6,6 +6,7 @@
 #include "ads/ads_launcher.h"
 #include "data/game_loader.h"
 #include "gameplay/camera_follow.h"
+#include "gameplay/practice_mode.h"
 #include "platform/anim/animation_controller.h"
 #include "platform/audio/audio_player.h"
 #include "platform/audio/background_audio.h"
@@ -124,11 +125,12 @@ void UI_Controller_Game::Start() {
         } catch (const std::exception& error) {
             Log::Error(std::string("UI_Controller_Game: ") + error.what());
         }
+        const bool practice = PracticeMode::Active();  // nothing of a practice run is recorded
         if (!levelData) {
             levelData = std::make_shared<LevelData>(name, 0, false, 0.0f, true);
-            SaveLevelRecord();
+            if (!practice) SaveLevelRecord();
         }
-        if (!levelData->isComplete) levelData->attempts = SaturatingAdd(levelData->attempts, 1);
+        if (!levelData->isComplete && !practice) levelData->attempts = SaturatingAdd(levelData->attempts, 1);
         bestAtStart_ = std::clamp(levelData->progress, 0.0f, 1.0f);
     } else {
         Log::Error("UI_Controller_Game: no levelDataItem; this attempt is not recorded");
@@ -162,6 +164,11 @@ void UI_Controller_Game::OnDead() {
         p = static_cast<float>(musicAudioSource->GetTime() / musicAudioSource->ClipLength());
     p = std::clamp(p, 0.0f, 1.0f);
     attemptProgress_ = p;  // shown on the death panel, also for a completed level
+    if (PracticeMode::Active()) {
+        // Practice: no progress, no save, no interstitial; back to the last checkpoint.
+        StartSequence(PracticeRespawnTimer());
+        return;
+    }
     if (levelData && !levelData->isComplete && p > levelData->progress) levelData->progress = p;
     SaveLevelRecord();  // also when no progress was made: the attempt count must reach the file
     try {
@@ -177,6 +184,12 @@ void UI_Controller_Game::OnDead() {
     if (levelNameText && levelDataItem) levelNameText->text = levelDataItem->GetTitle(language());
     if (attemptsText) attemptsText->text = AttemptCaption(language(), levelData ? levelData->attempts : 1);
     StartSequence(OpenEndGamePanelDead());
+}
+
+Sequence UI_Controller_Game::PracticeRespawnTimer() {
+    co_await WaitSeconds(0.6f);
+    DestroyBanner();
+    PracticeMode::Respawn();
 }
 
 Sequence UI_Controller_Game::ReloadLevelTimer() {
@@ -197,7 +210,7 @@ void UI_Controller_Game::LevelCompleted() {
 
     if (musicAudioSource && levelCompletedClip)
         musicAudioSource->PlayOneShot(levelCompletedClip, settings ? settings->volumeSounds : 1.0f);
-    if (!levelData || !levelDataItem) return;
+    if (!levelData || !levelDataItem || PracticeMode::Active()) return;  // practice pays nothing
 
     std::shared_ptr<PlayerData> player;
     try {

@@ -107,6 +107,7 @@ class UI_Controller_Game : public ComponentBase<UI_Controller_Game> {
 
   private:
     Sequence ReloadLevelTimer();
+    Sequence PracticeRespawnTimer();
     Sequence OpenEndGamePanelDead();
     Sequence OpenEndGamePanelCompleted();
     void DestroyBanner();

@@ -245,6 +245,16 @@ void Engine::Fault(Component& c, const char* what, const char* message) {
     c.SetEnabled(false);
 }
 
+void Engine::ReportFault(Component& c, const char* what, std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        Fault(c, what, e.what());
+    } catch (...) {
+        Fault(c, what, "an exception that is not a std::exception");
+    }
+}
+
 void Engine::OnSetActive(SceneObject& o) { RefreshActivation(o); }
 void Engine::OnParentChanged(SceneObject& o) { RefreshActivation(o); }
 
@@ -521,6 +531,25 @@ void Engine::CompactLive() {
 /// and component's names, and that component is switched off; the frame goes on. A scene builder
 /// that throws counts as a failed load: what it made is destroyed.
 void Engine::Frame(float unscaledDeltaTime) {
+    if (!catchUp_.empty()) {
+        std::vector<float> frames = std::move(catchUp_);
+        catchUp_.clear();
+        catchingUp_ = true;
+        const float scale = time_.timeScale;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            if (catchUpHook_) catchUpHook_(i);
+            time_.timeScale = 1;
+            RunFrame(frames[i]);
+        }
+        time_.timeScale = scale;
+        catchingUp_ = false;
+        catchUpHook_ = nullptr;
+        sceneJustBuilt_ = false;  // the scene's first frame was among them
+    }
+    RunFrame(unscaledDeltaTime);
+}
+
+void Engine::RunFrame(float unscaledDeltaTime) {
     float dt = std::clamp(unscaledDeltaTime, 0.0f, time_.maximumDeltaTime);
     if (sceneJustBuilt_) {
         // The real time a scene load took is not game time: the new scene's first frame is one
@@ -528,6 +557,11 @@ void Engine::Frame(float unscaledDeltaTime) {
         sceneJustBuilt_ = false;
         const float normal = time_.targetFrameRate > 0 ? 1.0f / static_cast<float>(time_.targetFrameRate) : 1.0f / 60.0f;
         dt = std::min(dt, normal);
+        // Where the physics clock stands against the frames as the scene starts; a replay of the
+        // scene asks for the same, so it runs the same physics steps in the same frames.
+        if (nextScenePhase_) time_.fixedTime = time_.time - *nextScenePhase_;
+        nextScenePhase_.reset();
+        scenePhase_ = time_.time - time_.fixedTime;
     }
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;

@@ -131,6 +131,18 @@ public:
     /// 1/60 s without a target): the time a load took never advances the new scene.
     void Frame(float unscaledDeltaTime);
     Scheduler& scheduler() { return *scheduler_; }
+    /// Frames to run ahead, unseen, at the start of the next Frame call (before its own): each of
+    /// these many scaled seconds, one whole frame each, with nothing drawn. A replay uses it to
+    /// bring a fresh scene to where an earlier run of it stood.
+    void QueueCatchUp(std::vector<float> frameSeconds) { catchUp_ = std::move(frameSeconds); }
+    /// True while those frames run (the renderer draws nothing then).
+    bool catchingUp() const { return catchingUp_; }
+    /// Called before each catch-up frame with its number (0-based), for replays that feed input.
+    void SetCatchUpHook(std::function<void(size_t frame)> hook) { catchUpHook_ = std::move(hook); }
+    /// Game time the physics clock lagged the frame clock by when the current scene's first frame
+    /// began; SetNextScenePhase makes the next scene start with that lag (a replay's must match).
+    double scenePhase() const { return scenePhase_; }
+    void SetNextScenePhase(double phase) { nextScenePhase_ = phase; }
     /// Asks the real-time loop to stop (the quit button; ignored headless).
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -168,6 +180,9 @@ public:
         }
         return false;
     }
+    /// Reports an exception that escaped one of c's calls outside Call() (a timed sequence): the
+    /// same single line, and c switched off.
+    static void ReportFault(Component& c, const char* what, std::exception_ptr error);
     /// The name a log line gives a component: its class, without the namespace.
     static std::string ComponentName(const Component& c);
 
@@ -220,6 +235,12 @@ private:
     bool quitRequested_ = false;
     bool tearingDown_ = false;
     bool sceneJustBuilt_ = false;  // the next frame is a new scene's first
+    void RunFrame(float unscaledDeltaTime);
+    std::vector<float> catchUp_;
+    bool catchingUp_ = false;
+    std::function<void(size_t)> catchUpHook_;
+    double scenePhase_ = 0;
+    std::optional<double> nextScenePhase_;
 };
 
 /// Resets every process-wide store: a fresh engine, and each registered reset function run.

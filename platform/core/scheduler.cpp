@@ -39,6 +39,7 @@ void Scheduler::Run(Record& r) {
     r.resume.resume();
     r.running = false;
     current_ = outer;
+    std::exception_ptr error = r.top && r.top.done() ? r.top.promise().error : nullptr;
     if (r.top.done() || r.stopped) {
         r.top.destroy();
         r.top = {};
@@ -49,6 +50,9 @@ void Scheduler::Run(Record& r) {
         r.top = {};
         r.stopped = true;
     }
+    // A sequence that threw ends here; its component is switched off like any that throws (after
+    // the record is settled: the switch-off may stop and start sequences).
+    if (error && r.owner) Engine::ReportFault(const_cast<Component&>(*r.owner), "a timed sequence", error);
 }
 
 void Scheduler::SuspendCurrent(std::coroutine_handle<> h, Wait wait, double seconds) {

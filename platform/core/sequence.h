@@ -29,7 +29,10 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { std::terminate(); }  // game sequences do not throw
+        // Kept and passed up to the awaiting sequence; the scheduler reports the outermost one
+        // and switches its component off, as with any other component call.
+        void unhandled_exception() { error = std::current_exception(); }
+        std::exception_ptr error;
     };
 
     Sequence() = default;
@@ -54,7 +57,9 @@ public:
         handle_.promise().continuation = parent;
         return handle_;
     }
-    void await_resume() const noexcept {}
+    void await_resume() const {
+        if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
+    }
 
     Handle Release() { return std::exchange(handle_, {}); }
     bool valid() const { return static_cast<bool>(handle_); }

@@ -62,6 +62,7 @@ CADENCE_COMPONENT(SpriteDisplay, "SpriteDisplay", Display) {
     t.Field("color", &SpriteDisplay::color);
     t.Field("flipX", &SpriteDisplay::flipX);
     t.Field("flipY", &SpriteDisplay::flipY);
+    t.Field("tiled", &SpriteDisplay::tiled);
 }
 CADENCE_COMPONENT(LineDisplay, "LineDisplay", Display) {
     t.Field("width", &LineDisplay::width);

@@ -136,16 +136,48 @@ void DrawContext::Quad(Texture* texture, BlendMode blend, const Vec2 (&world)[4]
 void DrawContext::RepeatingQuad(Texture* texture, BlendMode blend, const Vec2 (&world)[4], Vec2 uvMin,
                                 Vec2 uvMax, Color color) {
     // p0 bottom-left, p1 bottom-right, p2 top-right, p3 top-left; uvMin at p3, uvMax at p1.
-    const float du = uvMax.x - uvMin.x, dv = uvMax.y - uvMin.y;
+    float du = uvMax.x - uvMin.x, dv = uvMax.y - uvMin.y;
     if (!(du > 0) || !(dv > 0)) return;
+    Vec2 q[4] = {world[0], world[1], world[2], world[3]};
+    // An upright rectangle (nearly every ground, wall and backdrop) is cut to the view first, so a
+    // long tiled strip costs the cells on screen, not all of them.
+    if (world[0].y == world[1].y && world[0].x == world[3].x && world[1].x != world[0].x &&
+        world[3].y != world[0].y) {
+        const float x0 = world[0].x, x1 = world[1].x, y0 = world[0].y, y1 = world[3].y;
+        // A pixel's margin: a cut exactly on the view's edge may round its last column away.
+        const float m = 1 / ppu_;
+        const float vx0 = std::max(std::min(x0, x1), view_.x - m);
+        const float vx1 = std::min(std::max(x0, x1), view_.xMax() + m);
+        const float vy0 = std::max(std::min(y0, y1), view_.y - m);
+        const float vy1 = std::min(std::max(y0, y1), view_.yMax() + m);
+        if (!(vx0 < vx1) || !(vy0 < vy1)) return;
+        const bool inside = vx0 == std::min(x0, x1) && vx1 == std::max(x0, x1) && vy0 == std::min(y0, y1) &&
+                            vy1 == std::max(y0, y1);
+        if (!inside) {
+            // s runs along p0 -> p1, t along p0 -> p3 (upwards); u follows s, v falls as t grows.
+            auto sOf = [&](float x) { return (x - x0) / (x1 - x0); };
+            auto tOf = [&](float y) { return (y - y0) / (y1 - y0); };
+            const float sa = std::min(sOf(vx0), sOf(vx1)), sb = std::max(sOf(vx0), sOf(vx1));
+            const float ta = std::min(tOf(vy0), tOf(vy1)), tb = std::max(tOf(vy0), tOf(vy1));
+            const float cx0 = x0 + (x1 - x0) * sa, cx1 = x0 + (x1 - x0) * sb;
+            const float cy0 = y0 + (y1 - y0) * ta, cy1 = y0 + (y1 - y0) * tb;
+            q[0] = {cx0, cy0}, q[1] = {cx1, cy0}, q[2] = {cx1, cy1}, q[3] = {cx0, cy1};
+            // uvMin sits at p3 (t = 1), uvMax at p1 (s = 1, t = 0).
+            const Vec2 uvA{uvMin.x + du * sa, uvMin.y + dv * (1 - tb)};
+            const Vec2 uvB{uvMin.x + du * sb, uvMin.y + dv * (1 - ta)};
+            uvMin = uvA, uvMax = uvB;
+            du = uvMax.x - uvMin.x, dv = uvMax.y - uvMin.y;
+            if (!(du > 0) || !(dv > 0)) return;
+        }
+    }
     // Beyond this many cells the picture is noise anyway; draw it clamped rather than stall.
     constexpr float kMaxCells = 4096;
     if (std::ceil(du + 1) * std::ceil(dv + 1) > kMaxCells) {
         const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        Quad(texture, blend, world, uv, color);
+        Quad(texture, blend, q, uv, color);
         return;
     }
-    const Vec2 o = world[0], ex = world[1] - world[0], ey = world[3] - world[0];
+    const Vec2 o = q[0], ex = q[1] - q[0], ey = q[3] - q[0];
     auto at = [&](float s, float t) { return o + ex * s + ey * t; };
     for (float va = uvMin.y; va < uvMax.y - 1e-6f;) {
         const float vf = std::floor(va);

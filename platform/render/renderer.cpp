@@ -350,7 +350,7 @@ void Renderer::OnDraw() {
         }
     }
 
-    if (output_ && output_->sdlRenderer() && width > 0 && height > 0)
+    if (output_ && output_->sdlRenderer() && width > 0 && height > 0 && !Engine::Current().catchingUp())
         DrawCameras(output_->sdlRenderer(), width, height);
 
     // After drawing, so handlers may switch displays and objects freely.

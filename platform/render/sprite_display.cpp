@@ -1,5 +1,6 @@
 #include "platform/render/sprite_display.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/draw_list.h"
@@ -76,6 +77,24 @@ void SpriteDisplay::Draw(DrawContext& ctx, const Affine& m) const {
             // The second picture fades in over the first; fully faded in, the first is hidden.
             if (!(second && blendValue >= 1)) layer(first, props::kFirstTex, 1);
             if (second && blendValue > 0) layer(second, props::kSecondTex, blendValue);
+            return;
+        }
+    }
+
+    if (tiled && sprite && sprite->texture && sprite->rect.width > 0 && sprite->rect.height > 0) {
+        Texture* tex = sprite->texture.get();
+        // Repeating works on whole textures; a sprite cut from a sheet is stretched as before.
+        if (sprite->rect.x == 0 && sprite->rect.y == 0 && sprite->rect.width == tex->width() &&
+            sprite->rect.height == tex->height()) {
+            const Vec2 unit = sprite->size();
+            const Vec2 ex = world[1] - world[0], ey = world[3] - world[0];
+            const float cellsX = std::sqrt(ex.x * ex.x + ex.y * ex.y) / std::max(unit.x, 1e-6f);
+            const float cellsY = std::sqrt(ey.x * ey.x + ey.y * ey.y) / std::max(unit.y, 1e-6f);
+            Color tint = color;
+            if (mat) tint = tint * mat->color();
+            const BlendMode mode =
+                blend == BlendMode::Alpha && tint.a >= 1 && tex->opaque() ? BlendMode::Opaque : blend;
+            ctx.RepeatingQuad(tex, mode, world, {0, 0}, {cellsX, cellsY}, tint);
             return;
         }
     }

@@ -20,6 +20,9 @@ class SpriteDisplay : public ComponentBase<SpriteDisplay, Display> {
     Color color = Color::White();
     bool flipX = false;
     bool flipY = false;
+    /// Repeats the picture at its own size across the rectangle the transform stretches it to,
+    /// instead of stretching it: a 1000-unit ground shows 1000 tiles, not one smeared tile.
+    bool tiled = false;
     Vec2 size{0, 0};  ///< units; used only when there is no sprite
 
     /// Local-space rectangle (units) before the object's transform.

@@ -1,4 +1,4 @@
-// The shipped levels of the mode page, played through the program with their recorded solutions:
+// The shipped levels of the mode and bonus pages, played through the program with their recorded solutions:
 // each completes, and its trace shows the modes it teaches in the order the level takes them.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -73,8 +73,12 @@ TEST_P(PageLevels, TheRecordedSolutionCompletesTheLevelThroughItsModes) {
 
 INSTANTIATE_TEST_SUITE_P(ModePage, PageLevels,
                          ::testing::Values(PageLevel{"Level4", {"Run", "Fly", "Run", "Fly", "Run"}},
+                                           PageLevel{"Level5", {"Run", "Spider", "Run", "Spider", "Run"}},
                                            PageLevel{"Level6", {"Run", "Rotator", "Run", "Rotator", "Run", "Fly",
                                                                 "Run", "Rotator", "Run"}}),
+                         [](const ::testing::TestParamInfo<PageLevel>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(BonusPage, PageLevels, ::testing::Values(PageLevel{"Level7", {"Run", "Fly", "Run"}}),
                          [](const ::testing::TestParamInfo<PageLevel>& info) { return std::string(info.param.name); });
 
 }  // namespace

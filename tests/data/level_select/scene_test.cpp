@@ -181,15 +181,16 @@ TEST_F(LevelScene, KeysAndAGamepadMoveBetweenTilesPageAndPlay) {
 }
 
 TEST_F(LevelScene, ALevelWithoutItsSceneIsComingSoonAndNothingLoads) {
-    // This build: only the first level's scene is there.
-    GameLoader::SaveLevelData(LevelData("Level1", 2, true, 1, true));
-    Level("Level1");
+    // The bonus page as the wheel's prize leaves it, its second level's scene not in this build yet.
+    for (const char* name : {"Level7", "Level8", "Level9"}) GameLoader::SaveLevelData(LevelData(name, 0, false, 0, true));
+    GameLoader::SaveLevel(std::make_shared<LevelData>("Level7", 2, true, 1, true));  // just played
     Open();
-    Click(Find("Level2"));
+    ASSERT_EQ(TileNames(), (std::vector<std::string>{"Level7", "Level8", "Level9"}));
+    Click(Find("Level8"));
     Run(0.5f);
     EXPECT_FALSE(Controller()->levelInfo->activeSelf()) << "a coming-soon tile takes no click";
-    EXPECT_TRUE(Find("Level2")->transform().Find("Locked")->gameObject().activeSelf());
-    EXPECT_TRUE(GameLoader::LoadLevelData("Level2")->isOpenLevel) << "decided open all the same, for when it arrives";
+    EXPECT_TRUE(Find("Level8")->transform().Find("Locked")->gameObject().activeSelf());
+    EXPECT_TRUE(GameLoader::LoadLevelData("Level8")->isOpenLevel) << "decided open all the same, for when it arrives";
 }
 
 // ---- the look -----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/scheduler.h"
 #include "platform/harness/harness.h"
 #include "recorder.h"
 
@@ -92,6 +93,43 @@ INSTANTIATE_TEST_SUITE_P(Core, LifecycleFault,
                          ::testing::Values("Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate",
                                            "OnDisable", "OnDestroy"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+class SequenceThrower : public ComponentBase<SequenceThrower> {
+public:
+    int updates = 0;
+    bool afterThrow = false;
+    void Start() override { StartSequence(Outer()); }
+    void Update() override { ++updates; }
+
+private:
+    Sequence Inner() {
+        co_await NextFrame();
+        throw std::runtime_error("broken step");
+    }
+    Sequence Outer() {
+        co_await WaitSeconds(0.05f);
+        co_await Inner();
+        afterThrow = true;  // never reached: the exception ends the whole sequence
+    }
+};
+
+TEST(SequenceFault, AThrowingTimedSequenceEndsAndSwitchesItsComponentOff) {
+    Harness h;
+    Log::Clear();
+    SceneObject* o = h.engine().CreateObject("Blinker");
+    auto* c = o->AddComponent<SequenceThrower>();
+    auto* neighbour = o->AddComponent<Recorder>();
+    h.Frames(10, 0.02f);
+    EXPECT_TRUE(c->faulted());
+    EXPECT_FALSE(c->enabled());
+    EXPECT_FALSE(c->afterThrow);
+    EXPECT_LT(c->updates, 10);
+    EXPECT_EQ(h.engine().scheduler().runningCount(), 0u);
+    EXPECT_EQ(LinesWith("'Blinker'", "SequenceThrower: a timed sequence threw (broken step)"), 1u)
+        << ::testing::PrintToString(Log::Lines());
+    h.Frames(3, 0.02f);
+    EXPECT_GE(neighbour->updates, 13);
+}
 
 TEST(SceneLoadFault, ABuilderThatThrowsLeavesNothingBehind) {
     Harness h;

@@ -231,3 +231,44 @@ TEST_F(DisplayScene, MeshDrawsItsTrianglesWithVertexColours) {
 
 }  // namespace
 }  // namespace cadence
+
+namespace cadence {
+namespace {
+
+// A 1-unit picture, left half red and right half blue, on an object stretched to 12 x 2 units.
+TEST_F(DisplayScene, TiledSpriteRepeatsItsPictureInsteadOfStretchingIt) {
+    std::vector<uint8_t> px(static_cast<size_t>(10) * 10 * 4);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            uint8_t* p = &px[(static_cast<size_t>(y) * 10 + x) * 4];
+            p[0] = x < 5 ? 255 : 0, p[1] = 0, p[2] = x < 5 ? 0 : 255, p[3] = 255;
+        }
+    auto tex = Texture::FromPixels(10, 10, std::move(px), "halves");
+    tex->filter = TextureFilter::Nearest;
+    for (bool tiled : {false, true}) {
+        SCOPED_TRACE(tiled);
+        SceneObject* o = h.engine().CreateObject(tiled ? "tiled" : "stretched");
+        o->transform().SetPosition({0, 0, 0});
+        o->transform().SetLocalScale({12, 2, 1});
+        auto* d = o->AddComponent<SpriteDisplay>();
+        d->sprite = Sprite::Create(tex, 10);
+        d->tiled = tiled;
+        const Bitmap shot = Shot();
+        // Count red-to-blue changes along the middle row of the strip (x -6 .. 6).
+        int changes = 0;
+        bool wasRed = PixelAt(shot, {-5.95f, 0}).r > 128;
+        for (float x = -5.95f; x < 5.95f; x += 0.1f) {
+            const bool red = PixelAt(shot, {x, 0}).r > 128;
+            if (red != wasRed) ++changes;
+            wasRed = red;
+        }
+        // Stretched: one red half, one blue half. Tiled: twelve pictures, 23 changes between them.
+        EXPECT_EQ(changes, tiled ? 23 : 1);
+        EXPECT_EQ(PixelAt(shot, {-5.8f, 0}).r, 255);  // each tile starts red at the left edge
+        h.engine().Destroy(o);
+        h.Frame(0.01f);
+    }
+}
+
+}  // namespace
+}  // namespace cadence

@@ -217,3 +217,38 @@ TEST_F(DrawListPixels, ARepeatingScaledQuadSamplesTheRightTexelEverywhere) {
 
 }  // namespace
 }  // namespace cadence
+
+namespace cadence {
+namespace {
+
+TEST_F(DrawListPixels, AWideTextureOnASlantedQuadShowsEveryColumnInPlace) {
+    // Not a rectangle, so the software renderer draws its two triangles itself (a rectangle it
+    // copies): a rotated ground strip or a tilted backdrop. Columns are sheared vertically only,
+    // so pixel column x still shows texel column x.
+    for (int width : {600, 1024, 2048}) {
+        SCOPED_TRACE(width);
+        const int h = 24;
+        auto tex = Columns(width, 4);
+        DrawList list;
+        DrawContext ctx = Context(list, width, h);
+        const float W = static_cast<float>(width);
+        const Vec2 world[4] = {{0, 0}, {W, 4}, {W, 20}, {0, 16}};
+        const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        ctx.Quad(tex.get(), BlendMode::Opaque, world, uv, Color{1, 1, 1, 1});
+        const Bitmap shot = Draw(list, width, h);
+        int wrong = 0, firstWrong = -1, firstRow = -1;
+        for (int y = 9; y < 19; ++y)  // world y 5..15: inside the quad at every column
+            for (int x = 0; x < width; ++x) {
+                const int want = x * 255 / (width - 1);
+                const Color32 got = shot.At(x, y);
+                const int slack = 255 / (width - 1) + 2;
+                if (std::abs(got.r - want) > slack || got.g != 128) {
+                    if (wrong++ == 0) firstWrong = x, firstRow = y;
+                }
+            }
+        EXPECT_EQ(wrong, 0) << "first wrong pixel at (" << firstWrong << ", " << firstRow << ")";
+    }
+}
+
+}  // namespace
+}  // namespace cadence
