@@ -1,7 +1,11 @@
 #pragma once
 // Block events: level objects that move or change size when an event-system record names them.
+#include <functional>
+
 #include "platform/content/reflect.h"
 #include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/sequence.h"
 
 namespace cadence {
 
@@ -15,6 +19,11 @@ class BlockEvent : public Component {
 
     /// Starts a change to entry `index`; a change still running goes on alongside.
     virtual void DoEvent(int index) = 0;
+
+  protected:
+    /// The change itself, the same for every kind: from `start` to `end` along the accelerating
+    /// way, each frame's value handed to `apply`.
+    Sequence Ease(Vec3 start, Vec3 end, std::function<void(Vec3)> apply);
 };
 
 }  // namespace cadence

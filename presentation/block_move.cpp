@@ -1,7 +1,6 @@
 #include "presentation/block_move.h"
 
 #include "platform/content/registry.h"
-#include "platform/core/time.h"
 
 namespace cadence {
 
@@ -20,17 +19,10 @@ void BlockMove::DoEvent(int index) {
 }
 
 Sequence BlockMove::Move(Vec3 end) {
-    const Vec3 start = _transform->position();
-    float tt = 0, t = 0;
-    for (;;) {
-        const float d = Time::deltaTime();
-        tt += d;
-        t += 0.5f * acceleration * tt * tt;
-        const float progress = animationTime > 0 ? t / animationTime : 1.0f;
-        if (_transform) _transform->SetPosition(math::Lerp(start, end, progress));
-        co_await WaitSeconds(d);
-        if (progress >= 1) break;
-    }
+    Ref<Transform> target = _transform;
+    return Ease(_transform->position(), end, [target](Vec3 v) {
+        if (Transform* t = target.get()) t->SetPosition(v);
+    });
 }
 
 }  // namespace cadence

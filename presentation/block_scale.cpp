@@ -1,7 +1,6 @@
 #include "presentation/block_scale.h"
 
 #include "platform/content/registry.h"
-#include "platform/core/time.h"
 
 namespace cadence {
 
@@ -20,17 +19,10 @@ void BlockScale::DoEvent(int index) {
 }
 
 Sequence BlockScale::Scale(Vec3 end) {
-    const Vec3 start = _transform->localScale();
-    float tt = 0, t = 0;
-    for (;;) {
-        const float d = Time::deltaTime();
-        tt += d;
-        t += 0.5f * acceleration * tt * tt;
-        const float progress = animationTime > 0 ? t / animationTime : 1.0f;
-        if (_transform) _transform->SetLocalScale(math::Lerp(start, end, progress));
-        co_await WaitSeconds(d);
-        if (progress >= 1) break;
-    }
+    Ref<Transform> target = _transform;
+    return Ease(_transform->localScale(), end, [target](Vec3 v) {
+        if (Transform* t = target.get()) t->SetLocalScale(v);
+    });
 }
 
 }  // namespace cadence

@@ -4,6 +4,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
+
+#include <pthread.h>
 #include <random>
 #include <thread>
 
@@ -97,6 +100,11 @@ class MainQueue {
         _items = std::move(items);
     }
 
+    // Held across fork() (see ForkGuard): a copy of a lock held by another thread would never
+    // come free in the child.
+    void LockForFork() { _mutex.lock(); }
+    void UnlockAfterFork() { _mutex.unlock(); }
+
   private:
     std::mutex _mutex;
     std::vector<Posted> _items;
@@ -120,6 +128,18 @@ class Worker {
     bool WaitIdle(std::chrono::milliseconds timeout) {
         std::unique_lock lock(_mutex);
         return _idle.wait_for(lock, timeout, [this] { return _jobs.empty() && !_busy; });
+    }
+
+    void LockForFork() { _mutex.lock(); }
+    void UnlockAfterFork() { _mutex.unlock(); }
+    /// In a forked child: the worker thread was not copied, so the next job starts a new one.
+    void ForgetThreadAfterFork() {
+        // The old handle and the waits recorded in the conditions belong to a thread this process
+        // does not have; fresh ones in their place (the old are never destroyed).
+        new (&_thread) std::thread();
+        new (&_wake) std::condition_variable();
+        new (&_idle) std::condition_variable();
+        _busy = false;
     }
 
     void Stop() {
@@ -199,9 +219,33 @@ struct Runtime {
     std::atomic<std::uint64_t> epoch{1};
 };
 
+void PrepareFork();
+void ParentAfterFork();
+void ChildAfterFork();
+
 Runtime& R() {
     static Runtime runtime;
+    // A process copied while the worker holds a lock (a tool forking to try things) must not
+    // inherit that lock held by a thread it does not have.
+    static const bool forkSafe = (::pthread_atfork(PrepareFork, ParentAfterFork, ChildAfterFork), true);
+    (void)forkSafe;
     return runtime;
+}
+
+void PrepareFork() {
+    R().worker.LockForFork();
+    R().queue.LockForFork();
+}
+
+void ParentAfterFork() {
+    R().queue.UnlockAfterFork();
+    R().worker.UnlockAfterFork();
+}
+
+void ChildAfterFork() {
+    R().queue.UnlockAfterFork();
+    R().worker.UnlockAfterFork();
+    R().worker.ForgetThreadAfterFork();
 }
 
 void Post(std::function<void()> run) {
