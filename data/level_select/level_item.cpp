@@ -12,6 +12,21 @@
 
 namespace cadence {
 
+namespace {
+
+// The catalogue's title in the player's language; the record's name when it has none.
+std::string DisplayName(const LevelDataItem& item) {
+    std::string language = "EN";
+    try {
+        language = GameLoader::GetCurrentLanguage();
+    } catch (const std::exception&) {
+        // no settings yet: English
+    }
+    return item.GetTitle(language);
+}
+
+}  // namespace
+
 CADENCE_COMPONENT(LevelItem, "LevelItem", Component) {
     t.Field("moneyForPassing", &LevelItem::moneyForPassing);
     t.Field("levelName", &LevelItem::levelName);
@@ -66,7 +81,7 @@ void LevelItem::InitOpenLevel() {
     const bool complete = levelData && levelData->isComplete;
     const int money = complete ? levelDataItem->moneyForPassingAfter : levelDataItem->moneyForPassingBefore;
     SetText(moneyForPassing, "+" + std::to_string(money));
-    SetText(levelName, levelDataItem->levelName);
+    SetText(levelName, DisplayName(*levelDataItem));
     SetText(progressText, PercentText(levelData ? levelData->progress : 0.0f));
     SetActive(completedMark, complete);
     if (Button* button = tileButton.get()) {
@@ -93,7 +108,7 @@ void LevelItem::InitUnlockForAds() {
     SetActive(unLockObjects, false);
     SetActive(comingSoonObjects, false);
     SetActive(lockHint, true);
-    SetText(levelName, levelDataItem->levelName);
+    SetText(levelName, DisplayName(*levelDataItem));
     if (Button* button = tileButton.get()) button->interactable = false;
     if (SceneObject* unlock = unlockButton.get()) {
         if (Button* button = unlock->GetComponent<Button>()) {
@@ -117,7 +132,7 @@ void LevelItem::ShowComingSoon() {
     SetActive(unlockButton, false);
     SetActive(lockHint, false);
     SetActive(comingSoonObjects, true);
-    SetText(levelName, levelDataItem->levelName);
+    SetText(levelName, DisplayName(*levelDataItem));
     if (Button* button = tileButton.get()) button->interactable = false;
 }
 

@@ -302,7 +302,9 @@ void Level_UI_Controller::ShowLevelInfo(int index) {
     currentLevelData = currentLevels[static_cast<size_t>(index)];
     currentLevelDataItem = page->levelDataItems[static_cast<size_t>(index)];
     infoTile_ = index;
-    if (TextLabel* name = levelInfoName.get()) name->text = currentLevelData->levelName;
+    if (TextLabel* name = levelInfoName.get())
+        name->text = currentLevelDataItem ? currentLevelDataItem->GetTitle(GameLoader::GetCurrentLanguage())
+                                          : currentLevelData->levelName;
     if (Slider* slider = progerssSlider.get()) slider->SetValueWithoutNotify(currentLevelData->progress);
     if (TextLabel* text = progressText.get()) text->text = LevelItem::PercentText(currentLevelData->progress);
     if (CanvasGroup* group = pageGroup.get()) group->interactable = false;

@@ -109,7 +109,7 @@ TEST_F(LevelScene, ByPointerPageRightOpenATileAndPlayIt) {
     Click(Find("Level4"));
     Run(0.5f);
     ASSERT_TRUE(Controller()->levelInfo->activeSelf()) << "the opening animation shows the panel";
-    EXPECT_EQ(Find("Level name")->GetComponent<TextLabel>()->text, "Level4");
+    EXPECT_EQ(Find("Level name")->GetComponent<TextLabel>()->text, "Night Flight") << "the catalogue's title";
     EXPECT_EQ(Find("Percent")->GetComponent<TextLabel>()->text, "0%");
 
     Click(Find("Play"));
