@@ -252,9 +252,7 @@ WorldObject* LevelRedactor_UI_Controller::PlaceTemplate(const TemplateRef& objec
     made->name = name;
     const Vec2 snapped = ToGridPos(world, gridStep, gridStep);
     made->transform().SetPosition(Vec3{snapped.x, snapped.y, 0});
-    auto* selector = made->AddComponent<ObjectSelector>();
-    selector->Initialize(this);
-    selector->templatePath = objectTemplate.path();
+    AttachSelector(*made, objectTemplate);
     return made->GetComponent<WorldObject>();
 }
 
@@ -275,13 +273,17 @@ WorldObject* LevelRedactor_UI_Controller::CreateObjectAt(Vec2 world) {
     return placed;
 }
 
+void LevelRedactor_UI_Controller::AttachSelector(SceneObject& placed, const TemplateRef& objectTemplate) {
+    auto* selector = placed.AddComponent<ObjectSelector>();
+    selector->Initialize(this);
+    selector->templatePath = objectTemplate.path();
+}
+
 SceneObject* LevelRedactor_UI_Controller::CreateSceneObject(const TemplateRef& objectTemplate) {
     SceneObject* original = objectTemplate.get();
     if (!original) return nullptr;
     SceneObject* made = Engine::Current().Instantiate(*original);
-    auto* selector = made->AddComponent<ObjectSelector>();
-    selector->Initialize(this);
-    selector->templatePath = objectTemplate.path();
+    AttachSelector(*made, objectTemplate);
     return made;
 }
 

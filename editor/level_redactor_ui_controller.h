@@ -126,6 +126,8 @@ class LevelRedactor_UI_Controller : public ComponentBase<LevelRedactor_UI_Contro
 
   private:
     void OpenBlockObjectWindow();
+    /// Picking, and the template the object came from (saving, export).
+    void AttachSelector(SceneObject& placed, const TemplateRef& objectTemplate);
     void UpdatePosition();
     void ClearSelection();
     void UpdateColorLabels();

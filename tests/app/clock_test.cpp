@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/game_setup.h"
+#include "tests/app/in_process_game.h"
 #include "app/level_run.h"
 #include "data/game_loader.h"
 #include "gameplay/character.h"
@@ -27,26 +28,10 @@ namespace fs = std::filesystem;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr float kLoadSeconds = 0.34f;
 
-class OneClock : public ::testing::Test {
+class OneClock : public ::testing::Test, protected InProcessGame {
   protected:
-    void SetUp() override {
-        ResetProcess();
-        data_ = fs::temp_directory_path() / ("cadence-clock-" + std::to_string(::getpid()));
-        fs::remove_all(data_);
-        fs::create_directories(data_);
-        DataFolder::Set(data_);
-        Log::SetEcho(false);
-        Screen::SetSize(1280, 720);
-        AppOptions options;
-        std::string error;
-        ASSERT_TRUE(SetUpGame(options, error)) << error;
-    }
-    void TearDown() override {
-        Log::SetEcho(true);
-        DataFolder::Reset();
-        ResetProcess();
-        fs::remove_all(data_);
-    }
+    void SetUp() override { StartGame("clock"); }
+    void TearDown() override { StopGame(); }
 
     /// One frame as the window's loop gives it: a load at the end of the previous frame shows up
     /// as that much more real time.
@@ -80,7 +65,6 @@ class OneClock : public ::testing::Test {
         return last;
     }
 
-    fs::path data_;
     bool afterLoad_ = false;
     Ref<SceneObject> marker_;
 };

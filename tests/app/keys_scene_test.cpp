@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/game_setup.h"
+#include "tests/app/in_process_game.h"
 #include "data/game_loader.h"
 #include "gameplay/ui_controller_game.h"
 #include "platform/core/engine.h"
@@ -24,26 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class KeysOnly : public ::testing::Test {
+class KeysOnly : public ::testing::Test, protected InProcessGame {
   protected:
-    void SetUp() override {
-        ResetProcess();
-        data_ = fs::temp_directory_path() / ("cadence-keys-" + std::to_string(::getpid()));
-        fs::remove_all(data_);
-        fs::create_directories(data_);
-        DataFolder::Set(data_);
-        Log::SetEcho(false);
-        Screen::SetSize(1280, 720);
-        AppOptions options;
-        std::string error;
-        ASSERT_TRUE(SetUpGame(options, error)) << error;
-    }
-    void TearDown() override {
-        Log::SetEcho(true);
-        DataFolder::Reset();
-        ResetProcess();
-        fs::remove_all(data_);
-    }
+    void SetUp() override { StartGame("keys"); }
+    void TearDown() override { StopGame(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Engine::Current().Frame(1.0f / 60);
     }
@@ -67,7 +52,6 @@ class KeysOnly : public ::testing::Test {
         }
         return Focused().find(part) != std::string::npos;
     }
-    fs::path data_;
 };
 
 TEST_F(KeysOnly, MenuSettingsBackPlayPauseRetryMenu) {

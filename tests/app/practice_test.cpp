@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/game_setup.h"
+#include "tests/app/in_process_game.h"
 #include "app/level_run.h"
 #include "app/tap_script.h"
 #include "data/game_loader.h"
@@ -43,31 +44,18 @@ Pose PoseNow() {
     return {p.x, p.y, c->transform().eulerAngles().z, c->gameMode, music};
 }
 
-class Practice : public ::testing::Test {
+class Practice : public ::testing::Test, protected InProcessGame {
   protected:
     void SetUp() override {
-        ResetProcess();
-        data_ = fs::temp_directory_path() / ("cadence-practice-" + std::to_string(::getpid()));
-        fs::remove_all(data_);
-        fs::create_directories(data_);
-        DataFolder::Set(data_);
-        Log::SetEcho(false);
-        Screen::SetSize(1280, 720);
-        AppOptions options;
+        StartGame("practice");
+        if (HasFatalFailure()) return;
         std::string error;
-        ASSERT_TRUE(SetUpGame(options, error)) << error;
         std::ifstream in(std::string(CADENCE_SOURCE_DIR) + "/content/levels/Level1.taps");
         std::stringstream text;
         text << in.rdbuf();
         ASSERT_TRUE(ParseTapScript(text.str(), "Level1.taps", taps_, error)) << error;
     }
-    void TearDown() override {
-        Log::SetEcho(true);
-        DataFolder::Reset();
-        ResetProcess();
-        fs::remove_all(data_);
-    }
-    fs::path data_;
+    void TearDown() override { StopGame(); }
     std::vector<TapEvent> taps_;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/game_setup.h"
+#include "tests/app/in_process_game.h"
 #include "app/level_run.h"
 #include "app/tap_script.h"
 #include "platform/core/engine.h"
@@ -45,27 +46,10 @@ struct LevelCase {
     bool withPause;
 };
 
-class TimeLineLevel : public ::testing::TestWithParam<LevelCase> {
+class TimeLineLevel : public ::testing::TestWithParam<LevelCase>, protected InProcessGame {
   protected:
-    void SetUp() override {
-        ResetProcess();
-        data_ = fs::temp_directory_path() / ("cadence-timeline-" + std::to_string(::getpid()));
-        fs::remove_all(data_);
-        fs::create_directories(data_);
-        DataFolder::Set(data_);
-        Log::SetEcho(false);
-        Screen::SetSize(1280, 720);
-        AppOptions options;
-        std::string error;
-        ASSERT_TRUE(SetUpGame(options, error)) << error;
-    }
-    void TearDown() override {
-        Log::SetEcho(true);
-        DataFolder::Reset();
-        ResetProcess();
-        fs::remove_all(data_);
-    }
-    fs::path data_;
+    void SetUp() override { StartGame("timeline"); }
+    void TearDown() override { StopGame(); }
 };
 
 TEST_P(TimeLineLevel, EveryObjectIsOnWhenReachedAndOffTwentyUnitsAfter) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/game_setup.h"
+#include "tests/app/in_process_game.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -44,26 +45,10 @@ struct LookCase {
     bool startsSmall;
 };
 
-class AppearLook : public ::testing::TestWithParam<LookCase> {
+class AppearLook : public ::testing::TestWithParam<LookCase>, protected InProcessGame {
   protected:
-    void SetUp() override {
-        ResetProcess();
-        data_ = fs::temp_directory_path() / ("cadence-look-" + std::to_string(::getpid()));
-        fs::create_directories(data_);
-        DataFolder::Set(data_);
-        Log::SetEcho(false);
-        Screen::SetSize(1280, 720);
-        AppOptions options;
-        std::string error;
-        ASSERT_TRUE(SetUpGame(options, error)) << error;
-    }
-    void TearDown() override {
-        Log::SetEcho(true);
-        DataFolder::Reset();
-        ResetProcess();
-        fs::remove_all(data_);
-    }
-    fs::path data_;
+    void SetUp() override { StartGame("look"); }
+    void TearDown() override { StopGame(); }
 };
 
 TEST_P(AppearLook, ARowOfPiecesAppearing) {
